@@ -1,0 +1,76 @@
+#include "comets/comets.hpp"
+
+#include "shell/wrapping.hpp"
+
+#include <cstdlib>
+
+// x: 20, 60, ..., 780
+const int iksy[comet_columns] = {20,  60,  100, 140, 180, 220, 260, 300, 340, 380,
+                                 420, 460, 500, 540, 580, 620, 660, 700, 740, 780};
+// y: -580, -540, ..., -20
+const int ygreki[comet_heights] = {-580, -540, -500, -460, -420, -380, -340, -300,
+                                   -260, -220, -180, -140, -100, -60,  -20};
+
+bool slow_comets = false;
+RandomSource comet_random = std::rand;
+
+void init_comets(Comet comets[], int count) {
+    for (int i = 0; i < count; ++i) {
+        comets[i] = Comet{.id = 2,
+                          .x = 0,
+                          .y = 0,
+                          .live = false,
+                          .speed = 5,
+                          .reserved = 0,
+                          .boundx = 18,
+                          .boundy = 18,
+                          .landed = false};
+    }
+}
+
+static void attempt_placement(Comet comets[], int count, int i) {
+    Comet& comet = comets[i];
+    comet.live = true;
+    comet.x = iksy[comet_random() % comet_columns]; // x takes the first value
+    comet.y = ygreki[comet_random() % comet_heights];
+    for (int j = 0; j < count; ++j) {
+        if (j == i) {
+            continue;
+        }
+        if (comets[j].x == comet.x) {
+            comet.live = false; // column held, even by a free slot
+        }
+        if (comets[j].live && comets[j].y == comet.y) {
+            comet.live = false; // a live comet already at that height
+        }
+    }
+}
+
+void spawn_comets(Comet comets[], int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!comets[i].live) {
+            attempt_placement(comets, count, i);
+        }
+    }
+}
+
+void move_comets(Comet comets[], int count) {
+    for (int i = 0; i < count; ++i) {
+        if (comets[i].live) {
+            // Nothing stops a comet that missed every row: it falls forever.
+            const int fall = slow_comets ? slow_comet_fall_px : comets[i].speed;
+            comets[i].y = wrapping_add(comets[i].y, fall);
+        }
+    }
+}
+
+void draw_comets(const Comet comets[], int count, ALLEGRO_BITMAP* image) {
+    const int half_w = al_get_bitmap_width(image) / 2;
+    const int half_h = al_get_bitmap_height(image) / 2;
+    for (int i = 0; i < count; ++i) {
+        if (comets[i].live && comets[i].y > 0) {
+            al_draw_bitmap(image, static_cast<float>(comets[i].x - half_w),
+                           static_cast<float>(comets[i].y - half_h), 0);
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <allegro5/allegro.h>
+
+// One slot of the comet pool. Placed in a free column above the window, it
+// falls until a bullet or the ship frees it or it turns into a block. A free
+// slot keeps its last x and y, and its x still closes that column to new
+// comets until the slot is placed again.
+struct Comet {
+    int id;       // kind number: 2
+    int x;        // centre, window pixels: always a column centre once placed
+    int y;        // centre, window pixels; grows as it falls
+    bool live;    // the slot holds a comet in flight
+    int speed;    // fall, pixels per tick at normal speed
+    int reserved; // unused
+    int boundx;   // half-extents for the hit tests, pixels
+    int boundy;
+    bool landed; // unused
+};
+
+constexpr int comet_count = 40;
+constexpr int comet_columns = 20;
+constexpr int comet_heights = 15;
+constexpr int slow_comet_fall_px = 1; // per tick while slow comets are on
+
+// Candidate centres for a new comet: the 20 column centres, and the 15 row
+// centres lifted one window height, so every start lies above the window and
+// a comet falling in steps of 5 (or of 1) passes exactly through each row centre.
+extern const int iksy[comet_columns];
+extern const int ygreki[comet_heights];
+
+// Toggled by mouse button 3.
+extern bool slow_comets;
+
+// Where spawn_comets takes its random values; the C library's rand in play.
+// Tests point it at a scripted sequence.
+using RandomSource = int (*)();
+extern RandomSource comet_random;
+
+void init_comets(Comet comets[], int count);
+
+// Gives every free slot one placement attempt: a random column and height,
+// refused when another slot (live or not) holds that column, or a live comet
+// that height.
+void spawn_comets(Comet comets[], int count);
+
+void move_comets(Comet comets[], int count);
+
+// Draws live comets below the top edge (y > 0), centred by the image's size.
+void draw_comets(const Comet comets[], int count, ALLEGRO_BITMAP* image);

@@ -1,0 +1,28 @@
+#include "grid/grid.hpp"
+
+void build_grid(Block block[], int count, PointList linie[], OpadRow opad[], int tab[][2],
+                PointList liniaf[]) {
+    for (int i = 0; i < count; ++i) {
+        block[i].active = false;
+        block[i].resting = true;
+        block[i].registered = false;
+        block[i].boundx = block_half_extent;
+        block[i].boundy = block_half_extent;
+    }
+    for (int r = 0; r < grid_rows; ++r) {
+        for (int c = 0; c < grid_columns; ++c) {
+            linie[r].push_back({column_x(c), row_y(r)});
+        }
+    }
+    for (int r = 0; r < grid_rows; ++r) {
+        opad[r].points = linie[r];
+        opad[r].solid = true;
+    }
+    for (int r = 1; r < grid_rows; ++r) {
+        tab[r][0] = r;
+        tab[r][1] = row_y(r);
+    }
+    for (int r = 0; r < grid_rows; ++r) {
+        liniaf[r] = linie[r];
+    }
+}

@@ -1,0 +1,191 @@
+#include "shell/game.hpp"
+
+#include "shell/wrapping.hpp"
+
+#include <allegro5/allegro_image.h>
+#include <allegro5/allegro_primitives.h>
+#include <cstdio>
+#include <cstdlib>
+
+void init_game(GameState& game) {
+    init_ship(game.ship);
+    init_bullets(game.bullets, bullet_count);
+    init_comets(game.comets, comet_count);
+    build_grid(game.block, block_count, game.linie, game.opad, game.tab, game.liniaf);
+}
+
+// Writes the one line that explains a failed start-up.
+static int fail(const char* message) {
+    std::fprintf(stderr, "%s\n", message);
+    std::fflush(stderr);
+    return -1;
+}
+
+int start_game(GameState& game) {
+    // The library shuts itself down through atexit when the process ends.
+    if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) {
+        return -1;
+    }
+    game.display = al_create_display(window_w, window_h);
+    if (!game.display) {
+        return -1;
+    }
+    const bool primitives = al_init_primitives_addon();
+    al_init_image_addon();
+    const bool keyboard = al_install_keyboard();
+    const bool mouse = al_install_mouse();
+    game.event_queue = al_create_event_queue();
+    game.timer = al_create_timer(tick_seconds);
+    // The loop cannot run without these; stop before anything would use them.
+    if (!primitives) {
+        return fail("Failed to initialise the primitives add-on!");
+    }
+    if (!mouse) {
+        return fail("Failed to install the mouse!");
+    }
+    if (!game.event_queue || !game.timer) {
+        return fail("Failed to create the event queue or timer!");
+    }
+
+    init_game(game);
+
+    // Keys have no action, so a missing keyboard only loses their events.
+    if (keyboard) {
+        al_register_event_source(game.event_queue, al_get_keyboard_event_source());
+    }
+    al_register_event_source(game.event_queue, al_get_timer_event_source(game.timer));
+    al_register_event_source(game.event_queue, al_get_display_event_source(game.display));
+    al_register_event_source(game.event_queue, al_get_mouse_event_source());
+    al_hide_mouse_cursor(game.display);
+    // The timer runs from here: ticks queued while the images load are all
+    // played before the first frame.
+    al_start_timer(game.timer);
+
+    game.background = al_load_bitmap("bg2.png");
+    game.comet_image = al_load_bitmap("comet2.png");
+    game.ship_image = al_load_bitmap("ship3.png");
+    if (!game.background) {
+        return fail("Failed to load background image!");
+    }
+    if (!game.comet_image) {
+        return fail("Failed to load comet image!");
+    }
+    if (!game.ship_image) {
+        return fail("Failed to load ship image!");
+    }
+    return 0;
+}
+
+void run_game(GameState& game) {
+    while (!game.done) {
+        al_get_mouse_state(&game.state); // before the wait: the mouse as it was
+        al_wait_for_event(game.event_queue, &game.ev);
+        handle_event(game);
+        // Ticks are never skipped; frames are, while events keep waiting.
+        if (game.redraw && al_is_event_queue_empty(game.event_queue)) {
+            game.redraw = false;
+            render_frame(game);
+        }
+    }
+}
+
+void stop_game(GameState& game) {
+    al_destroy_bitmap(game.background);
+    al_destroy_bitmap(game.comet_image);
+    al_destroy_bitmap(game.ship_image);
+    al_destroy_event_queue(game.event_queue);
+    al_destroy_timer(game.timer);
+    al_destroy_display(game.display);
+}
+
+static void scroll_background(GameState& game) {
+    game.redraw = true;
+    game.bg_y += bg_scroll_px;
+    if (game.bg_y >= window_h) {
+        game.bg_y = 0;
+    }
+}
+
+static void press_button(GameState& game, unsigned button) {
+    switch (button) {
+    case 1:
+        if (weapons[0]) {
+            fire_bullet(game.bullets, mode0_bullet_count, game.ship);
+        }
+        break;
+    case 2:
+        cycle_weapon(game.weapon);
+        break;
+    case 3:
+        slow_comets = !slow_comets;
+        break;
+    default:
+        break;
+    }
+}
+
+void handle_event(GameState& game) {
+    const ALLEGRO_EVENT& ev = game.ev;
+    // Every event counts towards the end of the post-hit period, not only ticks.
+    hit_period_count = wrapping_add(hit_period_count, 1);
+    if (ev.type == ALLEGRO_EVENT_TIMER) {
+        scroll_background(game);
+    }
+    if (ev.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN) {
+        press_button(game, ev.mouse.button);
+    } else if (ev.type == ALLEGRO_EVENT_MOUSE_AXES) {
+        // The ship sits on the pointer, wherever it is: no clamping.
+        game.ship.x = ev.mouse.x;
+        game.ship.y = ev.mouse.y;
+    }
+    // Held fire reads the mouse as polled before this event, and the weapon
+    // mode as it stands after a button-2 press in this same pass.
+    if ((game.state.buttons & 1) && (weapons[1] || weapons[2] || weapons[3])) {
+        fire_bullet(game.bullets, bullet_count, game.ship);
+    }
+    if (ev.type == ALLEGRO_EVENT_TIMER) {
+        game.redraw = true;
+        run_tick(game);
+    } else if (ev.type == ALLEGRO_EVENT_DISPLAY_CLOSE) {
+        game.done = true;
+    }
+    update_hit_period();
+}
+
+static void move_bullets_for_weapon(Bullet bullets[], int count) {
+    if (weapons[0]) {
+        move_bullets(bullets, count);
+    }
+    if (weapons[1] || weapons[3]) {
+        move_bullets_fast(bullets, count);
+    }
+    if (weapons[2]) {
+        move_bullets_spread(bullets, count);
+    }
+}
+
+void run_tick(GameState& game) {
+    move_bullets_for_weapon(game.bullets, bullet_count);
+    spawn_comets(game.comets, comet_count);
+    move_comets(game.comets, comet_count);
+    collide_bullets_comets(game.bullets, bullet_count, game.comets, comet_count);
+    collide_comets_ship(game.comets, comet_count, game.ship);
+    land_comets(game.block, block_count, game.comets, comet_count);
+    register_blocks(game.block, block_count, game.tab, game.liniab, game.liniaf);
+    clear_full_rows(game.block, block_count, game.linie, game.liniab, game.liniaf, game.opad);
+    drop_blocks(game.block, block_count, game.opad, game.liniab, game.tab);
+    collide_blocks_ship(game.block, block_count, game.liniab, game.liniaf, game.tab, game.ship);
+}
+
+void render_frame(GameState& game) {
+    // Two copies one window height apart: the sky scrolls down without a gap.
+    al_draw_bitmap(game.background, 0.0f, static_cast<float>(game.bg_y), 0);
+    al_draw_bitmap(game.background, 0.0f, static_cast<float>(game.bg_y - window_h), 0);
+    draw_ship(game.ship, game.ship_image);
+    draw_bullets(game.bullets, bullet_count);
+    draw_comets(game.comets, comet_count, game.comet_image);
+    draw_blocks(game.block, block_count, game.comet_image);
+    draw_markers(game.ship);
+    al_flip_display();
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+}

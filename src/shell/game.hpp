@@ -1,0 +1,64 @@
+#pragma once
+
+#include "comets/collisions.hpp"
+#include "comets/comets.hpp"
+#include "grid/grid.hpp"
+#include "ship/bullets.hpp"
+#include "ship/ship.hpp"
+
+#include <allegro5/allegro.h>
+
+constexpr int window_w = 800;
+constexpr int window_h = 600;
+constexpr double tick_seconds = 1.0 / 60.0;
+constexpr int bg_scroll_px = 2; // per tick
+
+// Everything main owns, for the whole run. Built zeroed, then filled by the
+// init operations at start-up; the library handles are released at shutdown.
+struct GameState {
+    bool done = false;  // the loop ends at the head of the next pass
+    bool redraw = true; // a frame is due
+    int weapon = 0;     // current weapon mode, 0 to 3
+    int tab[grid_rows][2] = {{0, bottom_row_y}};
+    int bg_y = 0; // background scroll, pixels: 0, 2, ..., 598
+    Ship ship{};
+    Bullet bullets[bullet_count]{};
+    Comet comets[comet_count]{};
+    Block block[block_count]{};
+    PointList linie[grid_rows]{};
+    PointList liniab[grid_rows]{};
+    OpadRow opad[grid_rows]{};
+    PointList liniaf[grid_rows]{};
+    ALLEGRO_DISPLAY* display = nullptr;
+    ALLEGRO_EVENT_QUEUE* event_queue = nullptr;
+    ALLEGRO_TIMER* timer = nullptr;
+    ALLEGRO_BITMAP* background = nullptr;
+    ALLEGRO_BITMAP* comet_image = nullptr;
+    ALLEGRO_BITMAP* ship_image = nullptr;
+    ALLEGRO_EVENT ev{};          // the event of the current pass
+    ALLEGRO_MOUSE_STATE state{}; // the mouse as polled before that event
+};
+
+// Gives the ship, the pools and the grid their starting values.
+void init_game(GameState& game);
+
+// Start-up: library, window, add-ons, input, queue, timer, state, images.
+// Returns 0 when the game is ready to run, or the exit status of the failure
+// (with its one line already on standard error).
+int start_game(GameState& game);
+
+// The loop: one event per pass, until the window is closed.
+void run_game(GameState& game);
+
+// Releases the images, the queue, the timer and the window.
+void stop_game(GameState& game);
+
+// The part of a loop pass after the event was taken: count it, scroll, act on
+// the mouse, fire a held shot, tick or close, and end the post-hit period.
+void handle_event(GameState& game);
+
+// One timer event of game work, in order.
+void run_tick(GameState& game);
+
+// One frame, back to front, then flip and clear.
+void render_frame(GameState& game);
