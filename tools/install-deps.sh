@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Cometfall needs that are not there yet.
+#   tools/install-deps.sh         what building and playing needs
+#   tools/install-deps.sh --test  that, plus what the tests need
+set -euo pipefail
+
+packages=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev)
+if [[ "${1:-}" == "--test" ]]; then
+    packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool libx11-dev
+        libgl1-mesa-dri clang libclang-rt-14-dev dpkg-dev file man-db)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
