@@ -8,6 +8,8 @@ packages=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool libx11-dev
         libgl1-mesa-dri clang libclang-rt-14-dev dpkg-dev file man-db)
+    # the package test: checks the desktop entry
+    packages+=(desktop-file-utils)
 fi
 
 missing=()

@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build tree, checks its metadata and
+# contents, unpacks it into a scratch folder, and plays the unpacked command
+# under Xvfb from an unrelated, empty folder until its window is closed.
+#
+#   check_package.sh BUILD_DIR CPACK CLOSE_WINDOW ASSETS_DIR
+set -euo pipefail
+
+build_dir=$1
+cpack=$2
+close_window=$3
+assets_dir=$4
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/cometfall-package.XXXXXX")
+started=() # processes to end on the way out, last started first
+
+stop_process() {
+    local pid=$1 tries=0
+    kill -TERM "$pid" 2>/dev/null || return 0
+    while kill -0 "$pid" 2>/dev/null && ((tries++ < 50)); do
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+    local i
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        stop_process "${started[i]}"
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in dpkg dpkg-deb dpkg-shlibdeps file gzip man lexgrog desktop-file-validate Xvfb; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh --test)"
+done
+
+# --- Build the package -------------------------------------------------------
+if ! timeout 180 "$cpack" -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" \
+    >"$scratch/cpack.log" 2>&1; then
+    cat "$scratch/cpack.log" >&2
+    fail "cpack could not build the package"
+fi
+arch=$(dpkg --print-architecture)
+shopt -s nullglob
+debs=("$scratch"/out/*.deb)
+shopt -u nullglob
+[[ ${#debs[@]} -eq 1 ]] || fail "expected one package, found: ${debs[*]:-none}"
+deb=${debs[0]}
+version=$(dpkg-deb -f "$deb" Version)
+[[ $(basename "$deb") == "cometfall_${version}_${arch}.deb" ]] ||
+    fail "package file $(basename "$deb") is not named cometfall_${version}_${arch}.deb"
+
+# --- Metadata ------------------------------------------------------------------
+expect_field() {
+    local name=$1 pattern=$2 value
+    value=$(dpkg-deb -f "$deb" "$name")
+    [[ $value =~ $pattern ]] || fail "field $name is '$value', expected /$pattern/"
+}
+expect_field Package '^cometfall$'
+expect_field Version '^[0-9]+\.[0-9]+\.[0-9]+'
+expect_field Architecture "^${arch}\$"
+expect_field Section '^games$'
+expect_field Priority '^optional$'
+expect_field Maintainer '^[^<]+ <[^@>]+@[^>]+>$'
+expect_field Description '^[a-z].+'
+expect_field Depends '(^|, )liballegro5\.2( |,|$)'
+expect_field Depends '(^|, )liballegro-image5\.2( |,|$)'
+expect_field Depends '(^|, )libc6( |,|$)'
+expect_field Installed-Size '^[0-9]+$'
+
+# --- Contents: exactly these files, owned by root, with sane modes -------------
+executables=(./usr/games/cometfall ./usr/lib/games/cometfall/cometfall)
+data=(
+    ./usr/share/applications/cometfall.desktop
+    ./usr/share/games/cometfall/bg2.png
+    ./usr/share/games/cometfall/comet2.png
+    ./usr/share/games/cometfall/ship3.png
+    ./usr/share/icons/hicolor/128x128/apps/cometfall.png
+    ./usr/share/man/man6/cometfall.6.gz
+)
+dpkg-deb -c "$deb" >"$scratch/contents"
+while read -r mode owner _size _date _time path rest; do
+    [[ -z $rest ]] || fail "unexpected entry: $path $rest"
+    [[ $owner == root/root ]] || fail "$path is owned by $owner"
+    case $mode in
+        d*) [[ $mode == drwxr-xr-x ]] || fail "folder $path has mode $mode" ;;
+        -*)
+            expected=-rw-r--r--
+            for exe in "${executables[@]}"; do
+                [[ $path == "$exe" ]] && expected=-rwxr-xr-x
+            done
+            [[ $mode == "$expected" ]] || fail "$path has mode $mode, expected $expected"
+            echo "$path" >>"$scratch/files"
+            ;;
+        *) fail "$path is neither a folder nor a plain file ($mode)" ;;
+    esac
+done <"$scratch/contents"
+printf '%s\n' "${executables[@]}" "${data[@]}" | sort >"$scratch/expected-files"
+sort -o "$scratch/files" "$scratch/files"
+if ! diff -u "$scratch/expected-files" "$scratch/files" >&2; then
+    fail "the package does not hold exactly the expected files"
+fi
+
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+launcher=$root/usr/games/cometfall
+game=$root/usr/lib/games/cometfall/cometfall
+datadir=$root/usr/share/games/cometfall
+
+[[ $(head -n 1 "$launcher") == "#!/bin/sh" ]] || fail "the command is not a sh script"
+sh -n "$launcher" || fail "the command script does not parse"
+file -b "$game" | grep -q '^ELF .*executable' || fail "the game is not an executable: $(file -b "$game")"
+for image in bg2.png comet2.png ship3.png; do
+    cmp -s "$assets_dir/$image" "$datadir/$image" || fail "$image differs from assets/$image"
+done
+cmp -s "$assets_dir/cometfall.png" "$root/usr/share/icons/hicolor/128x128/apps/cometfall.png" ||
+    fail "the icon differs from assets/cometfall.png"
+file -b "$root/usr/share/icons/hicolor/128x128/apps/cometfall.png" | grep -q '^PNG image data, 128 x 128,' ||
+    fail "the icon is not a 128x128 PNG"
+
+desktop=$root/usr/share/applications/cometfall.desktop
+for line in '\[Desktop Entry\]' 'Type=Application' 'Name=Cometfall' 'Icon=cometfall' \
+    'Categories=Game;ArcadeGame;' 'Exec=.*\<cometfall\>.*'; do
+    grep -qx "$line" "$desktop" || fail "the desktop entry has no line /$line/"
+done
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
+
+page=$root/usr/share/man/man6/cometfall.6.gz
+gzip -t "$page" || fail "the manual page is not valid gzip"
+lexgrog "$page" >/dev/null || fail "the manual page has no NAME section that man-db can read"
+MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" >"$scratch/man.txt" 2>"$scratch/man.err" ||
+    fail "man cannot render the page: $(cat "$scratch/man.err")"
+[[ ! -s $scratch/man.err ]] || fail "man warns about the page: $(cat "$scratch/man.err")"
+for text in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS OUTPUT 'EXIT STATUS' FILES \
+    /usr/games/cometfall /usr/lib/games/cometfall/cometfall /usr/share/games/cometfall; do
+    grep -qF -- "$text" "$scratch/man.txt" || fail "the rendered page does not mention '$text'"
+done
+
+# --- Launcher error: a command moved away from its data folder ------------------
+mkdir -p "$scratch/moved/games"
+cp "$launcher" "$scratch/moved/games/"
+status=0
+(cd "$scratch" && timeout 10 "$scratch/moved/games/cometfall") \
+    >"$scratch/moved.out" 2>"$scratch/moved.err" || status=$?
+[[ $status -eq 255 ]] || fail "a launcher without data folder exits with $status, expected 255"
+[[ ! -s $scratch/moved.out && $(wc -l <"$scratch/moved.err") -eq 1 ]] &&
+    grep -q '^cometfall: cannot enter the data folder ' "$scratch/moved.err" ||
+    fail "a launcher without data folder should print one line on stderr, got: $(cat "$scratch/moved.err")"
+
+# --- Play it under Xvfb ----------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+started+=($!)
+for ((i = 0; i < 100; i++)); do
+    [[ -s $scratch/display ]] && break
+    sleep 0.1
+done
+[[ -s $scratch/display ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+export DISPLAY=:$(head -n 1 "$scratch/display")
+
+# Started from an empty folder that has nothing to do with the game.
+elsewhere=$(mktemp -d "$scratch/elsewhere.XXXXXX")
+(cd "$elsewhere" && exec "$launcher") >"$scratch/stdout" 2>"$scratch/stderr" &
+pid=$!
+started+=("$pid")
+for ((i = 0; i < 200; i++)); do
+    [[ -s $scratch/stdout ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ ! -s $scratch/stdout ]]; then
+    status=0
+    kill -0 "$pid" 2>/dev/null || wait "$pid" || status=$?
+    fail "the game wrote no trace (exit status $status); stderr: $(cat "$scratch/stderr")"
+fi
+# The launcher handed over to the game itself, running in the data folder.
+[[ $(readlink -f "/proc/$pid/exe") == "$(readlink -f "$game")" ]] ||
+    fail "the running program is $(readlink -f "/proc/$pid/exe"), not the packaged game"
+[[ $(readlink -f "/proc/$pid/cwd") == "$(readlink -f "$datadir")" ]] ||
+    fail "the game runs in $(readlink -f "/proc/$pid/cwd"), not in its data folder"
+sleep 2
+timeout 30 "$close_window" cometfall 20 || fail "the game's window could not be closed"
+for ((i = 0; i < 100; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the game still runs 10 s after its window closed"
+status=0
+wait "$pid" || status=$?
+[[ $status -eq 0 ]] || fail "the game ended with status $status; stderr: $(cat "$scratch/stderr")"
+[[ ! -s $scratch/stderr ]] || fail "the game wrote on stderr: $(cat "$scratch/stderr")"
+[[ $(head -n 1 "$scratch/stdout") == 20:300 ]] ||
+    fail "the first trace line is '$(head -n 1 "$scratch/stdout")', expected 20:300"
+if grep -Evxq -e '-?[0-9]+:-?[0-9]+' -e col "$scratch/stdout"; then
+    fail "the trace has a line that is neither x:y nor col: $(grep -Evx -e '-?[0-9]+:-?[0-9]+' -e col "$scratch/stdout" | head -n 1)"
+fi
+ticks=$(grep -c ':' "$scratch/stdout")
+((ticks >= 60)) || fail "only $ticks game ticks in more than two seconds of play"
+
+# --- The game itself still reads its images from the folder it runs in ----------
+status=0
+(cd "$elsewhere" && timeout 30 "$game") >"$scratch/bare.out" 2>"$scratch/bare.err" || status=$?
+[[ $status -eq 255 ]] || fail "the bare game in an empty folder exits with $status, expected 255"
+[[ $(cat "$scratch/bare.err") == "Failed to load background image!" ]] ||
+    fail "the bare game in an empty folder says: $(cat "$scratch/bare.err")"
+
+echo "package $(basename "$deb"): contents, metadata, manual page and a played round all fine"
