@@ -3,12 +3,12 @@
 # contents, unpacks it into a scratch folder, and plays the unpacked command
 # under Xvfb from an unrelated, empty folder until its window is closed.
 #
-#   check_package.sh BUILD_DIR CPACK CLOSE_WINDOW ASSETS_DIR
+#   check_package.sh BUILD_DIR CPACK XTOOL ASSETS_DIR
 set -euo pipefail
 
 build_dir=$1
 cpack=$2
-close_window=$3
+xtool=$3
 assets_dir=$4
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/cometfall-package.XXXXXX")
@@ -186,7 +186,9 @@ fi
 [[ $(readlink -f "/proc/$pid/cwd") == "$(readlink -f "$datadir")" ]] ||
     fail "the game runs in $(readlink -f "/proc/$pid/cwd"), not in its data folder"
 sleep 2
-timeout 30 "$close_window" cometfall 20 || fail "the game's window could not be closed"
+window=$(timeout 30 "$xtool" wait-window "$pid" 20 | cut -d ' ' -f 1) ||
+    fail "the game's window did not appear"
+"$xtool" close "$window" || fail "the game's window could not be closed"
 for ((i = 0; i < 100; i++)); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1

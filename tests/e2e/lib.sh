@@ -1,0 +1,167 @@
+# shellcheck shell=bash
+# Shared by the end-to-end scripts, which are all called as
+#   <script> <cometfall binary> <xtool binary> <assets folder>
+# Each script gets its own X server (Xvfb on a free display), its own scratch
+# folder, and a trap that ends everything it started, whatever happens.
+# E2E_KEEP=1 keeps the scratch folder (the game's stdout and stderr) for a look.
+
+game_bin=$(realpath "$1")
+xtool_bin=$(realpath "$2")
+assets_dir=$(realpath "$3")
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/cometfall-e2e.XXXXXX")
+xvfb_pid=""
+game_pid=""
+game_dir=""
+window_id=""
+
+# Ends a child process: politely first, so that Xvfb removes its lock file.
+stop_process() {
+    local pid=$1 tries=0
+    [[ -n "$pid" ]] || return 0
+    kill -TERM "$pid" 2>/dev/null || return 0
+    while running "$pid" && ((tries++ < 50)); do
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+    stop_process "$game_pid"
+    stop_process "$xvfb_pid"
+    [[ -n "${E2E_KEEP:-}" ]] || rm -rf "$scratch"
+}
+trap cleanup EXIT
+# A test runner that gives up sends TERM: end through the EXIT trap too.
+trap 'exit 143' TERM INT HUP
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -n "$game_dir" ]]; then
+        echo "--- game stderr:" >&2
+        cat "$game_dir/stderr" >&2 || true
+        echo "--- last lines of the game's stdout:" >&2
+        tail -n 5 "$game_dir/stdout" >&2 || true
+    fi
+    exit 1
+}
+
+note() { echo "  $*"; }
+
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh --test)"
+done
+for image in bg2.png comet2.png ship3.png; do
+    [[ -f "$assets_dir/$image" ]] || fail "no $image in $assets_dir"
+done
+
+# Starts Xvfb on the first free display and points DISPLAY at it. Xvfb writes
+# the display number to the given descriptor once it accepts clients.
+start_x() {
+    local number_file="$scratch/display" deadline=$((SECONDS + 20))
+    : >"$number_file"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" \
+        >"$scratch/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    until [[ -s "$number_file" ]]; do
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+        ((SECONDS < deadline)) || fail "Xvfb gave no display number within 20 s"
+        sleep 0.05
+    done
+    DISPLAY=":$(head -n 1 "$number_file")"
+    export DISPLAY
+    # Keep the pointer off the game's window until a test moves it there.
+    xdotool mousemove 1023 767
+}
+
+# Makes a fresh working folder holding the given images from the assets folder.
+# Prints its path.
+make_game_dir() {
+    local dir image
+    dir=$(mktemp -d "$scratch/game.XXXXXX")
+    for image in "$@"; do
+        cp "$assets_dir/$image" "$dir/"
+    done
+    echo "$dir"
+}
+
+# Starts the game in the given working folder, stdout and stderr to files there.
+start_game() {
+    game_dir=$1
+    (cd "$game_dir" && exec "$game_bin") >"$game_dir/stdout" 2>"$game_dir/stderr" &
+    game_pid=$!
+}
+
+# True while the process runs (a finished child is a zombie until waited for).
+running() {
+    [[ -r "/proc/$1/stat" ]] && [[ "$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" != "Z" ]]
+}
+
+# Waits at most $1 seconds for the game to end; sets game_status (124 and a
+# killed game when it does not end in time).
+wait_game_exit() {
+    local deadline=$((SECONDS + $1))
+    while running "$game_pid"; do
+        if ((SECONDS >= deadline)); then
+            stop_process "$game_pid"
+            game_pid=""
+            game_status=124
+            return
+        fi
+        sleep 0.05
+    done
+    game_status=0
+    wait "$game_pid" || game_status=$?
+    game_pid=""
+}
+
+# Waits for the game's window and then for its first trace line: the window
+# appears before the mouse is hooked up, the first tick comes after. Sets
+# window_id, window_w, window_h, window_x, window_y.
+wait_window() {
+    local geometry deadline=$((SECONDS + 30))
+    geometry=$("$xtool_bin" wait-window "$game_pid" 30) ||
+        fail "the game showed no window within 30 s"
+    # shellcheck disable=SC2034 # read by the scripts that source this file
+    read -r window_id window_w window_h window_x window_y <<<"$geometry"
+    until [[ -s "$game_dir/stdout" ]]; do
+        running "$game_pid" || fail "the game ended before its first tick"
+        ((SECONDS < deadline)) || fail "no trace line within 30 s"
+        sleep 0.05
+    done
+}
+
+# Asks the window to close as a window manager would, then expects a clean end.
+close_game_cleanly() {
+    "$xtool_bin" close "$window_id" || fail "could not send the close request"
+    wait_game_exit 20
+    [[ $game_status -ne 124 ]] || fail "the game did not end within 20 s of the close request"
+    [[ $game_status -eq 0 ]] || fail "the game ended with status $game_status after a close request"
+    [[ ! -s "$game_dir/stderr" ]] || fail "the game wrote to stderr: $(cat "$game_dir/stderr")"
+}
+
+# Moves the pointer to (x, y) inside the game's window.
+move_pointer() {
+    xdotool mousemove --window "$window_id" "$1" "$2"
+}
+
+# Number of position lines ("x:y") the game has written so far.
+position_count() {
+    grep -c -E '^-?[0-9]+:-?[0-9]+$' "$game_dir/stdout" || true
+}
+
+# The last position line of the trace.
+last_position() {
+    grep -E '^-?[0-9]+:-?[0-9]+$' "$game_dir/stdout" | tail -n 1 || true
+}
+
+# Waits at most $2 seconds for the last position line to be $1.
+wait_position() {
+    local deadline=$((SECONDS + $2))
+    until [[ "$(last_position)" == "$1" ]]; do
+        running "$game_pid" || fail "the game ended while waiting for the line $1"
+        ((SECONDS < deadline)) || fail "the trace did not reach $1 within $2 s"
+        sleep 0.05
+    done
+}

@@ -1,0 +1,318 @@
+// A small X11 companion for the end-to-end scripts: finds the game's window,
+// reports its geometry, asks it to close the way a window manager would, and
+// captures it to a PNG file.
+//
+//   xtool wait-window <pid> <timeout-seconds>   prints "<id> <w> <h> <x> <y>"
+//   xtool geometry <window>                     prints "<id> <w> <h> <x> <y>"
+//   xtool close <window>                        sends WM_DELETE_WINDOW
+//   xtool screenshot <window|root> <out.png>
+//
+// Window ids are read in decimal or 0x-prefixed hex and printed in decimal, as
+// xdotool does; x and y are the window's position relative to the root.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_image.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Windows may vanish while we look at them; a failed request then only means
+// "not this one", never the end of the program.
+bool x_error_seen = false;
+
+int note_x_error(Display*, XErrorEvent*) {
+    x_error_seen = true;
+    return 0;
+}
+
+int usage() {
+    std::fputs("usage: xtool wait-window <pid> <timeout-seconds>\n"
+               "       xtool geometry <window>\n"
+               "       xtool close <window>\n"
+               "       xtool screenshot <window|root> <out.png>\n",
+               stderr);
+    return 2;
+}
+
+std::optional<unsigned long> parse_number(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text, &end, 0);
+    if (errno != 0 || end == text || *end != '\0') {
+        return std::nullopt;
+    }
+    return value;
+}
+
+struct Geometry {
+    int width = 0;
+    int height = 0;
+    int x = 0;
+    int y = 0;
+    bool viewable = false;
+};
+
+std::optional<Geometry> geometry_of(Display* dpy, Window window) {
+    x_error_seen = false;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(dpy, window, &attributes) || x_error_seen) {
+        return std::nullopt;
+    }
+    Geometry geometry;
+    geometry.width = attributes.width;
+    geometry.height = attributes.height;
+    geometry.viewable = attributes.map_state == IsViewable;
+    Window child = 0;
+    XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), 0, 0, &geometry.x, &geometry.y,
+                          &child);
+    if (x_error_seen) {
+        return std::nullopt;
+    }
+    return geometry;
+}
+
+void print_geometry(Window window, const Geometry& geometry) {
+    std::printf("%lu %d %d %d %d\n", window, geometry.width, geometry.height, geometry.x,
+                geometry.y);
+}
+
+std::optional<unsigned long> pid_of(Display* dpy, Window window, Atom pid_atom) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    x_error_seen = false;
+    const int status = XGetWindowProperty(dpy, window, pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                                          &format, &count, &remaining, &data);
+    std::optional<unsigned long> pid;
+    if (status == Success && !x_error_seen && data && type == XA_CARDINAL && format == 32 &&
+        count == 1) {
+        pid = *reinterpret_cast<unsigned long*>(data); // format 32 comes as long
+    }
+    if (data) {
+        XFree(data);
+    }
+    return pid;
+}
+
+// Depth-first search below `parent` for a viewable window owned by `pid`.
+std::optional<Window> find_by_pid(Display* dpy, Window parent, unsigned long pid, Atom pid_atom) {
+    Window root = 0;
+    Window up = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    x_error_seen = false;
+    if (!XQueryTree(dpy, parent, &root, &up, &children, &count) || x_error_seen) {
+        return std::nullopt;
+    }
+    std::optional<Window> found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        if (pid_of(dpy, children[i], pid_atom) == pid) {
+            const auto geometry = geometry_of(dpy, children[i]);
+            if (geometry && geometry->viewable) {
+                found = children[i];
+            }
+        }
+        if (!found) {
+            found = find_by_pid(dpy, children[i], pid, pid_atom);
+        }
+    }
+    if (children) {
+        XFree(children);
+    }
+    return found;
+}
+
+int wait_window(Display* dpy, const char* pid_text, const char* timeout_text) {
+    const auto pid = parse_number(pid_text);
+    char* end = nullptr;
+    const double timeout = std::strtod(timeout_text, &end);
+    if (!pid || end == timeout_text || *end != '\0' || timeout < 0) {
+        return usage();
+    }
+    const Atom pid_atom = XInternAtom(dpy, "_NET_WM_PID", False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    for (;;) {
+        if (const auto window = find_by_pid(dpy, DefaultRootWindow(dpy), *pid, pid_atom)) {
+            if (const auto geometry = geometry_of(dpy, *window)) {
+                print_geometry(*window, *geometry);
+                return 0;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::fprintf(stderr, "xtool: no window of process %lu within %s s\n", *pid,
+                         timeout_text);
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::optional<Window> window_argument(Display* dpy, const char* text) {
+    if (std::strcmp(text, "root") == 0) {
+        return DefaultRootWindow(dpy);
+    }
+    const auto id = parse_number(text);
+    if (!id || *id == 0) {
+        std::fprintf(stderr, "xtool: not a window id: %s\n", text);
+        return std::nullopt;
+    }
+    return static_cast<Window>(*id);
+}
+
+int geometry(Display* dpy, const char* window_text) {
+    const auto window = window_argument(dpy, window_text);
+    if (!window) {
+        return 2;
+    }
+    const auto geometry = geometry_of(dpy, *window);
+    if (!geometry) {
+        std::fprintf(stderr, "xtool: no such window: %s\n", window_text);
+        return 1;
+    }
+    print_geometry(*window, *geometry);
+    return 0;
+}
+
+// The message a window manager sends when the user clicks the close button.
+int close_window(Display* dpy, const char* window_text) {
+    const auto window = window_argument(dpy, window_text);
+    if (!window) {
+        return 2;
+    }
+    const Atom protocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    const Atom delete_window = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    Atom* offered = nullptr;
+    int count = 0;
+    x_error_seen = false;
+    bool accepts = false;
+    if (XGetWMProtocols(dpy, *window, &offered, &count) && !x_error_seen) {
+        for (int i = 0; i < count; ++i) {
+            accepts = accepts || offered[i] == delete_window;
+        }
+        XFree(offered);
+    }
+    if (!accepts) {
+        std::fprintf(stderr, "xtool: window %s does not take WM_DELETE_WINDOW\n", window_text);
+        return 1;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = *window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(delete_window);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, *window, False, NoEventMask, &event);
+    XSync(dpy, False);
+    if (x_error_seen) {
+        std::fprintf(stderr, "xtool: could not send to window %s\n", window_text);
+        return 1;
+    }
+    return 0;
+}
+
+// Spreads a channel given by its mask in a pixel value over 0..255.
+unsigned char channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) {
+        ++shift;
+    }
+    const unsigned long top = mask >> shift;
+    return static_cast<unsigned char>(((pixel & mask) >> shift) * 255 / top);
+}
+
+int screenshot(Display* dpy, const char* window_text, const char* path) {
+    const auto window = window_argument(dpy, window_text);
+    if (!window) {
+        return 2;
+    }
+    const auto geometry = geometry_of(dpy, *window);
+    if (!geometry) {
+        std::fprintf(stderr, "xtool: no such window: %s\n", window_text);
+        return 1;
+    }
+    x_error_seen = false;
+    XImage* image = XGetImage(dpy, *window, 0, 0, static_cast<unsigned>(geometry->width),
+                              static_cast<unsigned>(geometry->height), AllPlanes, ZPixmap);
+    if (!image || x_error_seen) {
+        std::fprintf(stderr, "xtool: could not read the pixels of window %s\n", window_text);
+        return 1;
+    }
+    if (!al_install_system(ALLEGRO_VERSION_INT, nullptr) || !al_init_image_addon()) {
+        XDestroyImage(image);
+        std::fputs("xtool: could not start Allegro\n", stderr);
+        return 1;
+    }
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ANY_NO_ALPHA);
+    ALLEGRO_BITMAP* bitmap = al_create_bitmap(geometry->width, geometry->height);
+    bool saved = false;
+    if (bitmap) {
+        al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_WRITEONLY);
+        al_set_target_bitmap(bitmap);
+        for (int y = 0; y < geometry->height; ++y) {
+            for (int x = 0; x < geometry->width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                al_put_pixel(x, y,
+                             al_map_rgb(channel(pixel, image->red_mask),
+                                        channel(pixel, image->green_mask),
+                                        channel(pixel, image->blue_mask)));
+            }
+        }
+        al_unlock_bitmap(bitmap);
+        saved = al_save_bitmap(path, bitmap);
+        al_destroy_bitmap(bitmap);
+    }
+    XDestroyImage(image);
+    al_uninstall_system();
+    if (!saved) {
+        std::fprintf(stderr, "xtool: could not write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        return usage();
+    }
+    const std::string command = argv[1];
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        std::fprintf(stderr, "xtool: cannot open display \"%s\"\n", XDisplayName(nullptr));
+        return 1;
+    }
+    XSetErrorHandler(note_x_error);
+    int status = 0;
+    if (command == "wait-window" && argc == 4) {
+        status = wait_window(dpy, argv[2], argv[3]);
+    } else if (command == "geometry" && argc == 3) {
+        status = geometry(dpy, argv[2]);
+    } else if (command == "close" && argc == 3) {
+        status = close_window(dpy, argv[2]);
+    } else if (command == "screenshot" && argc == 4) {
+        status = screenshot(dpy, argv[2], argv[3]);
+    } else {
+        status = usage();
+    }
+    XCloseDisplay(dpy);
+    return status;
+}
