@@ -5,7 +5,11 @@
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 // Puts the process-wide game values back to their start values.
@@ -14,10 +18,25 @@ void reset_globals();
 // A scripted random source for spawn_comets: returns the given values in turn.
 void script_random(std::vector<int> values);
 
+// Events as the queue hands them to a loop pass. Only the fields the game
+// reads are filled: the type, and for mouse events the pointer and button.
+ALLEGRO_EVENT event_of(ALLEGRO_EVENT_TYPE type);
+ALLEGRO_EVENT mouse_event(ALLEGRO_EVENT_TYPE type, int x, int y, unsigned button);
+
+// One loop pass after the wait: the mouse as polled before the event has the
+// button mask `buttons_held` (bit 0: button 1 down), then handle_event.
+void run_pass(GameState& game, const ALLEGRO_EVENT& ev, int buttons_held = 0);
+
+// Takes the comets out of play, so that ticks run without them: every slot
+// holds a comet far below the window in column 0 (it can never land or reach
+// the ship), and every placement draws column 0, which those slots hold.
+// A test may then fly its own comets in any slot.
+void park_comets(GameState& game);
+
 // A fresh GameState with the start-up values (ship, pools, grid), no window.
 // Tests derive from it; the process-wide values are reset around each test.
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     GameState game;
@@ -25,7 +44,7 @@ protected:
 
 // Collects the trace in memory for the duration of a scope.
 class TraceCapture {
-public:
+  public:
     TraceCapture();
     ~TraceCapture();
     TraceCapture(const TraceCapture&) = delete;
@@ -33,14 +52,19 @@ public:
     // Everything written so far.
     std::string text();
 
-private:
+  private:
     std::FILE* file_;
     std::FILE* previous_;
 };
 
+// An 8-bit colour {r, g, b} as read back from a bitmap.
+using Rgb = std::array<unsigned char, 3>;
+// Prints a colour as (r, g, b) in test messages.
+std::ostream& operator<<(std::ostream& out, const Rgb& rgb);
+
 // The library without a window: drawing goes to memory bitmaps.
 class DrawingTest : public GameTest {
-protected:
+  protected:
     static void SetUpTestSuite();
     void SetUp() override;
     void TearDown() override;
@@ -50,6 +74,29 @@ protected:
     // A solid-colour memory bitmap, released at TearDown.
     ALLEGRO_BITMAP* solid_bitmap(int w, int h, ALLEGRO_COLOR colour);
 
-private:
+    Rgb rgb(int x, int y) const;
+    // Where a colour lies on the target: the smallest box holding every pixel
+    // of exactly that colour (right and bottom inclusive) and how many there
+    // are. count 0 when the colour is nowhere.
+    struct Extent {
+        int left, top, right, bottom, count;
+        bool operator==(const Extent&) const = default;
+        friend void PrintTo(const Extent& e, std::ostream* out) {
+            *out << "(" << e.left << "," << e.top << ")-(" << e.right << "," << e.bottom << ") x"
+                 << e.count;
+        }
+    };
+    Extent extent(Rgb colour) const;
+    // Checks a filled circle centred on (cx, cy): the pixels whose centres
+    // lie more than a quarter pixel inside the radius have `colour` (but for
+    // a few seam pixels the library's memory-bitmap filler may leave out: at
+    // most a quarter of them), and, when `around` is given, every pixel more
+    // than a quarter pixel outside it (up to two pixels out) has `around`.
+    // The edge itself is the library's business. Returns the mismatches
+    // found, empty when the disc is right.
+    std::string disc_mismatches(float cx, float cy, float radius, Rgb colour,
+                                std::optional<Rgb> around = std::nullopt) const;
+
+  private:
     std::vector<ALLEGRO_BITMAP*> made_;
 };
