@@ -8,8 +8,9 @@ static bool bullet_hits(const Bullet& bullet, const Comet& comet) {
     if (inside_comet(comet, bullet.x, bullet.y)) {
         return true;
     }
-    return weapons[3] && (inside_comet(comet, bullet.x + bullet_side_offset, bullet.y) ||
-                          inside_comet(comet, bullet.x - bullet_side_offset, bullet.y));
+    const long long x = bullet.x;
+    return weapons[3] && (inside_comet(comet, x + bullet_side_offset, bullet.y) ||
+                          inside_comet(comet, x - bullet_side_offset, bullet.y));
 }
 
 void collide_bullets_comets(Bullet bullets[], int bullet_count, Comet comets[], int comet_count) {

@@ -10,10 +10,12 @@
 // every comet hit, each line flushed. Standard output in play.
 extern std::FILE* trace_file;
 
-// True when (px, py) lies strictly inside the comet's box.
-constexpr bool inside_comet(const Comet& comet, int px, int py) {
-    const long long dx = static_cast<long long>(px) - comet.x;
-    const long long dy = static_cast<long long>(py) - comet.y;
+// True when (px, py) lies strictly inside the comet's box. The point is taken
+// in 64 bits so that a side position 15 px beside a bullet at the very edge
+// of the int range is still exact.
+constexpr bool inside_comet(const Comet& comet, long long px, long long py) {
+    const long long dx = px - comet.x;
+    const long long dy = py - comet.y;
     return dx > -comet.boundx && dx < comet.boundx && dy > -comet.boundy && dy < comet.boundy;
 }
 
