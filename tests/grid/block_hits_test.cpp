@@ -53,6 +53,10 @@ struct Reach {
     bool hit;
 };
 
+void PrintTo(const Reach& r, std::ostream* os) {
+    *os << "ship at " << r.ship_x << ":" << r.ship_y << (r.hit ? " is hit" : " is missed");
+}
+
 class HitBox : public BoardTest, public testing::WithParamInterface<Reach> {};
 
 TEST_P(HitBox, BlockHitsInsideTheShipsReachOnly) {
@@ -129,6 +133,11 @@ struct ListingCase {
     bool listed; // its cell {300, y} listed as occupied beforehand
     bool point_moves;
 };
+
+// gtest names the case by `what` when it lists or reports it.
+void PrintTo(const ListingCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class HitListing : public BoardTest, public testing::WithParamInterface<ListingCase> {};
 

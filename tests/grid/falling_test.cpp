@@ -190,6 +190,11 @@ struct StartCase {
     bool falls;
 };
 
+// gtest names the case by `what` when it lists or reports it.
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class StartFalling : public BoardTest, public testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartFalling, OnlyBlocksOnARowCentreAboveAnUnsettledRowStart) {
@@ -233,6 +238,11 @@ struct CatchCase {
     const char* slots; // 'B' resting at 580, 'm' falling from 535, 'h' falling from 495
     bool high_caught;
 };
+
+// gtest names the case by `what` when it lists or reports it.
+void PrintTo(const CatchCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Catching : public BoardTest, public testing::WithParamInterface<CatchCase> {};
 

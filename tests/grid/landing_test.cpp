@@ -110,6 +110,11 @@ struct MeetCase {
     int new_block_y; // 0: no new block stays
 };
 
+// gtest names the case by `what` when it lists or reports it.
+void PrintTo(const MeetCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class Meeting : public BoardTest, public testing::WithParamInterface<MeetCase> {};
 
 TEST_P(Meeting, CometMeetsABlock) {
@@ -164,6 +169,11 @@ struct ChainCase {
     int first_slot;
     int second_slot; // -1: the upper comet is still live
 };
+
+// gtest names the case by `what` when it lists or reports it.
+void PrintTo(const ChainCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class StackingChain : public BoardTest, public testing::WithParamInterface<ChainCase> {};
 
