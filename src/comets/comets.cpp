@@ -28,22 +28,23 @@ void init_comets(Comet comets[], int count) {
     }
 }
 
-static void attempt_placement(Comet comets[], int count, int i) {
-    Comet& comet = comets[i];
-    comet.live = true;
-    comet.x = iksy[comet_random() % comet_columns]; // x takes the first value
-    comet.y = ygreki[comet_random() % comet_heights];
+// Whether another slot holds comet i's column (live or not: a free slot
+// keeps its last x) or a live comet stands at its height.
+static bool clashes(const Comet comets[], int count, int i) {
     for (int j = 0; j < count; ++j) {
-        if (j == i) {
-            continue;
-        }
-        if (comets[j].x == comet.x) {
-            comet.live = false; // column held, even by a free slot
-        }
-        if (comets[j].live && comets[j].y == comet.y) {
-            comet.live = false; // a live comet already at that height
+        if (j != i &&
+            (comets[j].x == comets[i].x || (comets[j].live && comets[j].y == comets[i].y))) {
+            return true;
         }
     }
+    return false;
+}
+
+static void attempt_placement(Comet comets[], int count, int i) {
+    Comet& comet = comets[i];
+    comet.x = iksy[comet_random() % comet_columns]; // x takes the first value
+    comet.y = ygreki[comet_random() % comet_heights];
+    comet.live = !clashes(comets, count, i);
 }
 
 void spawn_comets(Comet comets[], int count) {

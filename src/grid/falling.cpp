@@ -2,69 +2,105 @@
 
 #include "shell/wrapping.hpp"
 
-// Each step is a full pass before the next begins; the order makes the timing.
-void drop_blocks(Block block[], int count, OpadRow opad[], PointList liniab[], int tab[][2]) {
-    // 1. Start falling: resting blocks on a row centre above a row that is not
-    //    solid. Blocks in row 0 or between rows never start.
-    for (int i = 0; i < count; ++i) {
+// Step 1. Resting blocks on a row centre above a row that is not solid start
+// to fall; blocks in row 0 or between rows never do. The flags do not change
+// in this step, so the rows that let blocks go are listed first: in most
+// ticks there are none.
+static void start_falling(Block block[], int count, const OpadRow opad[]) {
+    int start_y[grid_rows];
+    int starts = 0;
+    for (int r = 1; r < grid_rows; ++r) {
+        if (!opad[r - 1].solid) {
+            start_y[starts++] = opad[r].points[0][1];
+        }
+    }
+    for (int i = 0; starts > 0 && i < count; ++i) {
         if (!block[i].active || !block[i].resting) {
             continue;
         }
-        for (int r = 1; r < grid_rows; ++r) {
-            if (block[i].y == opad[r].points[0][1] && !opad[r - 1].solid) {
+        for (int s = 0; s < starts; ++s) {
+            if (block[i].y == start_y[s]) {
                 block[i].resting = false;
             }
         }
     }
-    // 2. Fall. A block starting one cell above a resting block moves 5 px
-    //    before step 6 can catch it, so it passes through that block.
-    for (int i = 0; i < count; ++i) {
-        if (block[i].active && !block[i].resting) {
-            block[i].y += block_fall_px;
-        }
-    }
-    // 3. A row with any cell listed as occupied is solid...
+}
+
+// Step 3. A row with any cell listed as occupied is solid. It reads only the
+// lists, so it runs before the blocks move.
+static void mark_occupied_rows_solid(OpadRow opad[], const PointList liniab[]) {
     for (int r = 0; r < grid_rows; ++r) {
         if (!liniab[r].empty()) {
             opad[r].solid = true;
         }
     }
-    // 4. ...unless a falling block is at its centre or has last passed it.
-    //    This counts the tick a block comes to rest in, too.
+}
+
+// Steps 2, 4 and 5, which each look at one block only, in one pass. Returns
+// how many blocks are still falling.
+static int fall(Block block[], int count, OpadRow opad[], const int tab[][2]) {
+    int falling = 0;
     for (int i = 0; i < count; ++i) {
         if (!block[i].active || block[i].resting) {
             continue;
         }
+        // 2. A block starting one cell above a resting block moves 5 px
+        //    before step 6 can catch it, so it passes through that block.
+        block[i].y += block_fall_px;
+        // 4. The row the block is at, or has last passed, is not solid; this
+        //    counts the tick a block comes to rest in, too.
         for (int r = 0; r < grid_rows; ++r) {
             if (tab[r][1] <= block[i].y) {
                 opad[r].solid = false;
                 break;
             }
         }
-    }
-    // 5. Rest on the bottom.
-    for (int i = 0; i < count; ++i) {
-        if (block[i].active && !block[i].resting && block[i].y == bottom_row_y) {
+        // 5. Rest on the bottom.
+        if (block[i].y == bottom_row_y) {
             block[i].resting = true;
-            block[i].y = bottom_row_y;
             block[i].registered = false;
+        } else {
+            ++falling;
         }
     }
-    // 6. Rest exactly one cell above a resting block of the same column. A
-    //    block settled here counts as resting when the pass reaches its slot.
+    return falling;
+}
+
+// Step 6. A falling block exactly one cell above a resting block of its
+// column comes to rest there. A block settled here counts as resting when the
+// pass reaches its own slot. Nothing starts to fall in this step, so only the
+// slots falling as it begins need looking at, in slot order.
+static void rest_on_blocks(Block block[], int count) {
+    short falling_slots[block_count]; // the pool has no more slots than this
+    int listed = 0;
+    for (int j = 0; j < count && listed < block_count; ++j) {
+        if (block[j].active && !block[j].resting) {
+            falling_slots[listed++] = static_cast<short>(j);
+        }
+    }
     for (int i = 0; i < count; ++i) {
         if (!block[i].active || !block[i].resting) {
             continue;
         }
-        for (int j = 0; j < count; ++j) {
-            if (block[j].active && !block[j].resting && block[j].x == block[i].x &&
-                block[j].y + cell_px == block[i].y) {
-                block[j].resting = true;
-                block[j].y = block[i].y - cell_px;
-                block[j].registered = false;
+        for (int n = 0; n < listed; ++n) {
+            Block& above = block[falling_slots[n]];
+            if (!above.resting && above.x == block[i].x && above.y + cell_px == block[i].y) {
+                above.resting = true;
+                above.registered = false;
                 block[i].registered = false;
             }
         }
+    }
+}
+
+// The six steps, each a full pass before the next; the order makes the
+// timing (step 3 reads only the row lists and goes first of the passes that
+// follow step 1).
+void drop_blocks(Block block[], int count, OpadRow opad[], PointList liniab[], int tab[][2]) {
+    start_falling(block, count, opad);
+    mark_occupied_rows_solid(opad, liniab);
+    if (fall(block, count, opad, tab) > 0) {
+        rest_on_blocks(block, count);
     }
 }
 

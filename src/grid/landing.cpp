@@ -17,9 +17,52 @@ static int first_free_slot(const Block block[], int count) {
     return -1;
 }
 
+// A range of comet indices, first to last inclusive; empty while first > last.
+struct CometRange {
+    int first;
+    int last;
+
+    void add(int k) {
+        first = std::min(first, k);
+        last = std::max(last, k);
+    }
+};
+
+// Where land_comets needs to look. Comets do not move while it runs and only
+// ever lose their live flag, and only a live comet at y -20 or lower can land,
+// stack or be taken by the top rule: the ranges of such comets, per column
+// and on the bottom row, are taken once and hold every comet that can act.
+// Each column has at most one live comet, so a block's scan is one comet long.
+struct NearComets {
+    static constexpr int off_grid = grid_columns; // x not on a column centre
+    CometRange column[grid_columns + 1];
+    CometRange bottom_row;
+
+    static int column_of(int x) {
+        const int c = (x - half_cell_px) / cell_px;
+        return x >= half_cell_px && c < grid_columns && column_x(c) == x ? c : off_grid;
+    }
+};
+
+static NearComets near_comets(const Comet comets[], int comet_count) {
+    NearComets near;
+    const CometRange empty{comet_count, -1};
+    std::fill(std::begin(near.column), std::end(near.column), empty);
+    near.bottom_row = empty;
+    for (int k = 0; k < comet_count; ++k) {
+        if (comets[k].live && comets[k].y >= row_y(grid_rows - 1) - cell_px) {
+            near.column[NearComets::column_of(comets[k].x)].add(k);
+            if (comets[k].y == bottom_row_y) {
+                near.bottom_row.add(k);
+            }
+        }
+    }
+    return near;
+}
+
 // The first live comet exactly on the bottom row's centre, or -1.
-static int comet_on_bottom_row(const Comet comets[], int comet_count) {
-    for (int j = 0; j < comet_count; ++j) {
+static int comet_on_bottom_row(const Comet comets[], CometRange range) {
+    for (int j = range.first; j <= range.last; ++j) {
         if (comets[j].live && comets[j].y == bottom_row_y) {
             return j;
         }
@@ -30,8 +73,8 @@ static int comet_on_bottom_row(const Comet comets[], int comet_count) {
 // Comets that meet block i: stack one cell above it, or vanish against a
 // block standing in the top row. Heights are compared without adding to the
 // comet's y, which can be anywhere after a long fall.
-static void meet_block(Block block[], int count, int i, Comet comets[], int comet_count) {
-    for (int k = 0; k < comet_count; ++k) {
+static void meet_block(Block block[], int count, int i, Comet comets[], CometRange range) {
+    for (int k = range.first; k <= range.last; ++k) {
         Comet& comet = comets[k];
         if (comet.x != block[i].x) {
             continue;
@@ -52,16 +95,17 @@ static void meet_block(Block block[], int count, int i, Comet comets[], int come
 }
 
 void land_comets(Block block[], int count, Comet comets[], int comet_count) {
+    const NearComets near = near_comets(comets, comet_count);
     for (int i = 0; i < count; ++i) {
         if (!block[i].active) {
-            const int j = comet_on_bottom_row(comets, comet_count);
+            const int j = comet_on_bottom_row(comets, near.bottom_row);
             if (j >= 0) {
                 make_block(block[i], comets[j]);
                 comets[j].live = false;
             }
         }
         if (block[i].active) {
-            meet_block(block, count, i, comets, comet_count);
+            meet_block(block, count, i, comets, near.column[NearComets::column_of(block[i].x)]);
         }
     }
     for (int i = 0; i < count; ++i) {
