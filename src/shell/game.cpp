@@ -152,18 +152,6 @@ void handle_event(GameState& game) {
     update_hit_period();
 }
 
-static void move_bullets_for_weapon(Bullet bullets[], int count) {
-    if (weapons[0]) {
-        move_bullets(bullets, count);
-    }
-    if (weapons[1] || weapons[3]) {
-        move_bullets_fast(bullets, count);
-    }
-    if (weapons[2]) {
-        move_bullets_spread(bullets, count);
-    }
-}
-
 void run_tick(GameState& game) {
     move_bullets_for_weapon(game.bullets, bullet_count);
     spawn_comets(game.comets, comet_count);

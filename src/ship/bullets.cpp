@@ -70,6 +70,18 @@ void move_bullets_spread(Bullet bullets[], int count) {
     }
 }
 
+void move_bullets_for_weapon(Bullet bullets[], int count) {
+    if (weapons[0]) {
+        move_bullets(bullets, count);
+    }
+    if (weapons[1] || weapons[3]) {
+        move_bullets_fast(bullets, count);
+    }
+    if (weapons[2]) {
+        move_bullets_spread(bullets, count);
+    }
+}
+
 void draw_bullets(const Bullet bullets[], int count) {
     for (int i = 0; i < count; ++i) {
         if (!bullets[i].live) {

@@ -40,4 +40,9 @@ void move_bullets(Bullet bullets[], int count);
 void move_bullets_fast(Bullet bullets[], int count);
 void move_bullets_spread(Bullet bullets[], int count);
 
+// The motion of the current weapon mode, for every live bullet whichever mode
+// fired it: move_bullets in mode 0, move_bullets_fast in modes 1 and 3,
+// move_bullets_spread in mode 2.
+void move_bullets_for_weapon(Bullet bullets[], int count);
+
 void draw_bullets(const Bullet bullets[], int count);
