@@ -124,6 +124,14 @@ void collide_blocks_ship(Block block[], int count, PointList liniab[], PointList
 
 void draw_blocks(const Block block[], int count, ALLEGRO_BITMAP* image);
 
+// The column whose centre x is x, or -1 for an x off the column centres.
+constexpr int column_at(int x) {
+    if (x < column_x(0) || x > column_x(grid_columns - 1) || (x - column_x(0)) % cell_px != 0) {
+        return -1;
+    }
+    return (x - column_x(0)) / cell_px;
+}
+
 // The row whose centre y (second element of its tab entry) equals y, or -1
 // for a y between rows.
 constexpr int row_at(const int tab[][2], int y) {

@@ -34,13 +34,12 @@ struct CometRange {
 // and on the bottom row, are taken once and hold every comet that can act.
 // Each column has at most one live comet, so a block's scan is one comet long.
 struct NearComets {
-    static constexpr int off_grid = grid_columns; // x not on a column centre
-    CometRange column[grid_columns + 1];
+    CometRange column[grid_columns + 1]; // the last for x off the column centres
     CometRange bottom_row;
 
     static int column_of(int x) {
-        const int c = (x - half_cell_px) / cell_px;
-        return x >= half_cell_px && c < grid_columns && column_x(c) == x ? c : off_grid;
+        const int c = column_at(x);
+        return c >= 0 ? c : grid_columns;
     }
 };
 

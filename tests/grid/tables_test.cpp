@@ -2,6 +2,8 @@
 
 #include "grid/board.hpp"
 
+#include <climits>
+
 namespace {
 
 using GridTables = GameTest;
@@ -55,6 +57,28 @@ TEST(GridSlots, EverySlotStartsFreeRestingUnregisteredWithHalfExtents18) {
         EXPECT_FALSE(block[i].registered);
         EXPECT_EQ(block[i].boundx, 18);
         EXPECT_EQ(block[i].boundy, 18);
+    }
+}
+
+// Which column an x, and which row a y, is the centre of; anything else,
+// however far off the board, is none.
+TEST(GridLookups, ColumnAndRowCentresAndNothingElse) {
+    const int tab[grid_rows][2] = {{0, 580},  {1, 540},  {2, 500},  {3, 460}, {4, 420},
+                                   {5, 380},  {6, 340},  {7, 300},  {8, 260}, {9, 220},
+                                   {10, 180}, {11, 140}, {12, 100}, {13, 60}, {14, 20}};
+    const struct {
+        int value;
+        int column; // column_at(value)
+        int row;    // row_at(tab, value)
+    } cases[] = {
+        {20, 0, 14},   {60, 1, 13},   {580, 14, 0},      {540, 13, 1},      {780, 19, -1},
+        {0, -1, -1},   {21, -1, -1},  {40, -1, -1},      {800, -1, -1},     {820, -1, -1},
+        {-20, -1, -1}, {600, -1, -1}, {INT_MIN, -1, -1}, {INT_MAX, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(column_at(c.value), c.column);
+        EXPECT_EQ(row_at(tab, c.value), c.row);
     }
 }
 
