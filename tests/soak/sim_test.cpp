@@ -1,0 +1,350 @@
+// The simulator's own checks: each kind of broken state, trace and pass is
+// caught, runs are reproducible, and random play reaches the parts of the
+// game that only long play reaches.
+
+#include "reference.hpp"
+#include "sim.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+void reset_game_values() {
+    weapons[0] = true;
+    weapons[1] = weapons[2] = weapons[3] = false;
+    ship_hit = false;
+    hit_period_count = 0;
+    slow_comets = false;
+}
+
+class StateCheck : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_game_values();
+        game = new GameState{};
+        init_game(*game);
+    }
+    void TearDown() override {
+        delete game;
+        reset_game_values();
+    }
+    // Runs the check; returns "" when the state holds, else the complaint.
+    std::string complaint() {
+        char why[256] = "";
+        return check_state(*game, why, sizeof why) ? "" : why;
+    }
+    GameState* game = nullptr;
+};
+
+TEST_F(StateCheck, AcceptsTheStartState) {
+    EXPECT_EQ(complaint(), "");
+}
+
+// A state the game can reach: blocks on the bottom row, a comet in flight,
+// mode 3, the post-hit period running.
+TEST_F(StateCheck, AcceptsAPlayedState) {
+    GameState& g = *game;
+    for (int c = 0; c < 3; ++c) {
+        g.block[c].active = true;
+        g.block[c].x = column_x(c);
+        g.block[c].y = row_y(0);
+        g.liniab[0].push_back({column_x(c), row_y(0)});
+        g.liniaf[0].erase(g.liniaf[0].find_x(column_x(c)));
+    }
+    g.comets[0].live = true;
+    g.comets[0].x = column_x(7);
+    g.comets[0].y = 1234567; // missed the rows long ago: it falls forever
+    for (int i = 0; i < 3; ++i) {
+        cycle_weapon(g.weapon);
+    }
+    ship_hit = true;
+    hit_period_count = 119;
+    g.bg_y = 598;
+    EXPECT_EQ(complaint(), "");
+}
+
+struct BrokenCase {
+    const char* name;
+    std::function<void(GameState&)> breakit;
+    const char* expected; // part of the complaint
+};
+
+// Test listings show the case by its name.
+void PrintTo(const BrokenCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StateCheckCatches : public StateCheck, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(StateCheckCatches, TheFault) {
+    GetParam().breakit(*game);
+    const std::string why = complaint();
+    EXPECT_NE(why.find(GetParam().expected), std::string::npos) << "complaint: \"" << why << "\"";
+}
+
+// A cell listed as occupied in row r: moved from the free list.
+void occupy(GameState& g, int r, int c) {
+    g.liniab[r].push_back({column_x(c), row_y(r)});
+    g.liniab[r].sort();
+    g.liniaf[r].erase(g.liniaf[r].find_x(column_x(c)));
+}
+
+const BrokenCase broken_cases[] = {
+    {"CellInBothLists",
+     [](GameState& g) {
+         g.liniab[3].push_back({column_x(4), row_y(3)});
+         g.liniaf[3].erase(0);
+     },
+     "row 3 lists the cell"},
+    {"CellInNeitherList", [](GameState& g) { g.liniaf[5].erase(7); },
+     "row 5 lists 0 occupied + 19"},
+    {"CellTwiceOccupied",
+     [](GameState& g) {
+         occupy(g, 0, 2);
+         g.liniab[0].push_back({column_x(2), row_y(0)});
+         g.liniaf[0].erase(0);
+     },
+     "row 0 lists the cell {100, 580} twice"},
+    {"OccupiedListUnsorted",
+     [](GameState& g) {
+         occupy(g, 1, 2);
+         occupy(g, 1, 9);
+         std::swap(g.liniab[1][0], g.liniab[1][1]);
+     },
+     "liniab[1] is not sorted"},
+    {"PointOfAnotherRow",
+     [](GameState& g) {
+         g.liniaf[2][0] = {column_x(0), row_y(3)};
+     },
+     "row 2 lists the point"},
+    {"RowTableChanged", [](GameState& g) { g.linie[4][19][0] = 781; }, "linie[4][19]"},
+    {"CometsShareAColumn",
+     [](GameState& g) {
+         for (int i : {3, 8}) {
+             g.comets[i].live = true;
+             g.comets[i].x = column_x(6);
+             g.comets[i].y = -100 - 40 * i;
+         }
+     },
+     "shares x 260"},
+    {"CometBetweenColumns",
+     [](GameState& g) {
+         g.comets[0].live = true;
+         g.comets[0].x = 41;
+     },
+     "not a column centre"},
+    {"TwoWeaponFlags", [](GameState&) { weapons[2] = true; }, "weapons {1 0 1 0}"},
+    {"FlagNotTheWeapon", [](GameState& g) { g.weapon = 1; }, "with weapon 1"},
+    {"BackgroundOdd", [](GameState& g) { g.bg_y = 31; }, "bg_y is 31"},
+    {"BackgroundPastTheWindow", [](GameState& g) { g.bg_y = 600; }, "bg_y is 600"},
+    {"PeriodPastItsEnd",
+     [](GameState&) {
+         ship_hit = true;
+         hit_period_count = 120;
+     },
+     "hit_period_count 120"},
+    {"PeriodCountNegative",
+     [](GameState&) {
+         ship_hit = true;
+         hit_period_count = -1;
+     },
+     "hit_period_count -1"},
+    {"BlockBetweenColumns",
+     [](GameState& g) {
+         g.block[9].active = true;
+         g.block[9].x = 30;
+         g.block[9].y = 580;
+     },
+     "block 9 at {30, 580}"},
+    {"BlockBelowTheBottomRow",
+     [](GameState& g) {
+         g.block[0].active = true;
+         g.block[0].x = 20;
+         g.block[0].y = 585;
+     },
+     "block 0 at {20, 585}"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, StateCheckCatches, ::testing::ValuesIn(broken_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StateCheck, SameGameNamesTheFirstDifference) {
+    GameState* other = new GameState(*game);
+    char why[256] = "";
+    EXPECT_TRUE(same_game(*game, *other, why, sizeof why)) << why;
+    other->block[17].registered = true;
+    EXPECT_FALSE(same_game(*game, *other, why, sizeof why));
+    EXPECT_NE(std::string(why).find("block 17 differs"), std::string::npos) << why;
+    *other = *game;
+    other->liniaf[6].erase(3);
+    other->liniaf[6].push_back(game->liniaf[6][3]); // same cells, another order
+    EXPECT_FALSE(same_game(*game, *other, why, sizeof why));
+    EXPECT_NE(std::string(why).find("liniaf[6] differs"), std::string::npos) << why;
+    delete other;
+}
+
+// --- The trace tap -------------------------------------------------------------
+
+TEST(TraceTap, SortsTheLinesOfAPass) {
+    static TraceTap tap;
+    static char buffer[64];
+    std::FILE* file = open_trace_tap(tap, buffer, sizeof buffer);
+    ASSERT_NE(file, nullptr);
+    std::fputs("400:300\n", file);
+    std::fflush(file);
+    std::fputs("col\n", file);
+    std::fputs("-20:-32768\n", file);
+    std::fflush(file);
+    EXPECT_EQ(tap.positions, 2);
+    EXPECT_EQ(tap.cols, 1);
+    EXPECT_EQ(tap.others, 0);
+    EXPECT_EQ(tap.pass_positions, 2);
+    EXPECT_EQ(tap.pass_cols, 1);
+    EXPECT_FALSE(tap.col_before_position);
+    EXPECT_EQ(tap.last_x, -20);
+    EXPECT_EQ(tap.last_y, -32768);
+
+    reset_pass(tap);
+    std::fputs("col\n", file); // before any position line of the pass
+    for (const char* junk :
+         {"400:\n", ":300\n", "4 00:300\n", "400:300x\n", "coll\n", "99999999999:1\n", "\n"}) {
+        std::fputs(junk, file);
+    }
+    std::fflush(file);
+    EXPECT_TRUE(tap.col_before_position);
+    EXPECT_EQ(tap.others, 7);
+    EXPECT_EQ(tap.pass_positions, 0);
+    std::fclose(file);
+}
+
+// --- Whole passes ----------------------------------------------------------------
+
+// A replay whose spawn step draws one random value too many: the real pass
+// and the replay part at the first tick.
+void spawn_one_draw_too_many(Comet comets[], int count) {
+    spawn_comets(comets, count);
+    comet_random();
+}
+
+TEST(SimPass, CatchesAReplayThatDiffers) {
+    Sim* sim = new Sim;
+    sim_start(*sim, 5, false);
+    sim->steps.spawn = spawn_one_draw_too_many;
+    ALLEGRO_EVENT timer{};
+    timer.type = ALLEGRO_EVENT_TIMER;
+    ALLEGRO_MOUSE_STATE state{};
+    EXPECT_FALSE(sim_pass(*sim, timer, state, true));
+    EXPECT_TRUE(sim->failed);
+    EXPECT_EQ(sim->fail_tick, 1);
+    EXPECT_NE(std::string(sim->why).find("game-wide values"), std::string::npos) << sim->why;
+    EXPECT_FALSE(sim_pass(*sim, timer, state, true)); // stays failed
+    sim_stop(*sim);
+    delete sim;
+}
+
+// The trace stream the game writes to is the simulator's while it runs, and
+// the previous one again afterwards.
+TEST(SimPass, CountsTheTraceOfEachTick) {
+    Sim* sim = new Sim;
+    std::FILE* before = trace_file;
+    sim_start(*sim, 9, false);
+    EXPECT_EQ(trace_file, sim->trace);
+    ALLEGRO_EVENT ev{};
+    ALLEGRO_MOUSE_STATE state{};
+    ev.type = ALLEGRO_EVENT_MOUSE_AXES;
+    ev.mouse.x = 123;
+    ev.mouse.y = -45;
+    ASSERT_TRUE(sim_pass(*sim, ev, state, false)) << sim->why;
+    EXPECT_EQ(sim->tap.positions, 0);
+    ev = ALLEGRO_EVENT{};
+    ev.type = ALLEGRO_EVENT_TIMER;
+    for (int t = 0; t < 3; ++t) {
+        ASSERT_TRUE(sim_pass(*sim, ev, state, true)) << sim->why;
+    }
+    EXPECT_EQ(sim->tap.positions, 3);
+    EXPECT_EQ(sim->tap.last_x, 123);
+    EXPECT_EQ(sim->tap.last_y, -45);
+    EXPECT_EQ(sim->counts.ticks, 3);
+    EXPECT_EQ(sim->counts.passes, 4);
+    sim_stop(*sim);
+    EXPECT_EQ(trace_file, before);
+    delete sim;
+}
+
+// A game taken in the middle of play and put back: the same game, the
+// game-wide values and the random source included, so play goes on alike.
+TEST(SimSnapshot, PutsTheGameBack) {
+    Sim* sim = new Sim;
+    sim_start(*sim, 21, false);
+    Player player;
+    player_start(player, 21);
+    ALLEGRO_EVENT ev;
+    ALLEGRO_MOUSE_STATE state;
+    bool empty = false;
+    while (sim->counts.ticks < 3000) {
+        player_next(player, sim->game, ev, state, empty);
+        ASSERT_TRUE(sim_pass(*sim, ev, state, empty)) << sim->why;
+    }
+    SimSnapshot* taken = new SimSnapshot;
+    take_snapshot(sim->game, *taken);
+    GameState* later = new GameState;
+    *later = sim->game;
+    run_tick(*later); // moves the game, the random source and perhaps the period on
+    cycle_weapon(later->weapon);
+    slow_comets = !slow_comets;
+    restore_snapshot(*taken, *later);
+    char why[256] = "";
+    EXPECT_TRUE(same_game(*later, sim->game, why, sizeof why)) << why;
+    EXPECT_EQ(comet_random_state(), taken->random_state);
+    EXPECT_EQ(slow_comets, taken->slow_comets);
+    EXPECT_TRUE(check_state(*later, why, sizeof why)) << why;
+    sim_stop(*sim);
+    delete later;
+    delete taken;
+    delete sim;
+}
+
+// --- Whole runs ------------------------------------------------------------------
+
+TEST(SimRun, IsReproducible) {
+    const SimResult a = sim_run(7, 4000, false);
+    const SimResult b = sim_run(7, 4000, false);
+    const SimResult c = sim_run(8, 4000, false);
+    ASSERT_TRUE(a.ok) << a.why;
+    ASSERT_TRUE(c.ok) << c.why;
+    EXPECT_EQ(std::memcmp(&a.counts, &b.counts, sizeof a.counts), 0);
+    EXPECT_NE(std::memcmp(&a.counts, &c.counts, sizeof a.counts), 0);
+}
+
+// Random play must reach what only long play reaches: landings, full rows,
+// falling blocks, hits by comets and by blocks, every weapon mode.
+TEST(SimRun, ReachesTheDeepStates) {
+    const SimResult r = sim_run(3, 30000, false);
+    ASSERT_TRUE(r.ok) << "seed 3 tick " << r.fail_tick << ": " << r.why;
+    const SimCounts& c = r.counts;
+    EXPECT_EQ(c.ticks, 30000);
+    EXPECT_GT(c.passes, c.ticks);
+    EXPECT_GT(c.comets_landed, 300);
+    EXPECT_GT(c.rows_cleared, 5);
+    EXPECT_GT(c.blocks_started_falling, 100);
+    EXPECT_GT(c.max_blocks_falling, 10);
+    EXPECT_GT(c.lives_lost_comets, 5);
+    EXPECT_GT(c.lives_lost_blocks, 5);
+    EXPECT_GT(c.comets_shot, 20);
+    EXPECT_GT(c.weapon_changes, 8);
+    EXPECT_GT(c.slow_toggles, 0);
+}
+
+// The plain reference steps and the game's give the same game, pass by pass.
+TEST(SimRun, ReferenceStepsAgreeWithTheGame) {
+    const SimResult r = sim_run(11, 5000, true);
+    EXPECT_TRUE(r.ok) << "seed 11 tick " << r.fail_tick << ": " << r.why;
+    EXPECT_GT(r.counts.comets_landed, 0);
+}
+
+} // namespace

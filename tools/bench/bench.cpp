@@ -1,0 +1,410 @@
+// cometfall-bench: how much of the 16.7 ms frame one tick and one frame take.
+//
+//   TypicalTick        run_tick on states taken from random play after
+//                      thousands of ticks, the trace going to a sink in memory
+//   TypicalTickDevNull the same with the trace written and flushed to
+//                      /dev/null, as the game writes to its standard output
+//   WorstTick          the fullest state the pools allow: 20 live comets,
+//                      50 live bullets, 600 blocks of which 300 fall, mode 2
+//   WorstTickUnsettled the same with every row's solid flag down, so every
+//                      resting block on a row centre starts to fall
+//   ...Plain           the same ticks with the plain reference versions of
+//                      the three steps that run in a faster form (spawning,
+//                      landing, falling), for comparison
+//   DrawTypical/Worst  render_frame's drawing calls, in its order, on a
+//                      memory bitmap (everything before the flip, then the clear)
+//
+// Each reports us_per_tick (or us_per_frame) and budget_pct, the share of
+// the 1/60 s frame. A summary with the targets follows the table.
+
+#include "reference.hpp"
+#include "sim.hpp"
+
+#include <allegro5/allegro.h>
+#include <allegro5/allegro_primitives.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr double frame_us = 1e6 / 60.0;
+
+// A trace sink in memory: stdio's work without a system call.
+ssize_t discard(void*, const char*, size_t size) {
+    return static_cast<ssize_t>(size);
+}
+char sink_buffer[256];
+
+std::FILE* open_sink() {
+    const cookie_io_functions_t functions{nullptr, discard, nullptr, nullptr};
+    std::FILE* file = fopencookie(nullptr, "w", functions);
+    std::setvbuf(file, sink_buffer, _IOFBF, sizeof sink_buffer);
+    return file;
+}
+
+std::FILE* sink = nullptr;
+
+// Typical play: snapshots every 1,000 ticks of random play, from tick 3,000 on.
+constexpr int typical_count = 24;
+SimSnapshot* typical = nullptr;
+
+void make_typical() {
+    if (typical != nullptr) {
+        return;
+    }
+    typical = new SimSnapshot[typical_count];
+    GameState* game = new GameState;
+    std::FILE* saved = trace_file;
+    trace_file = sink;
+    comet_random = sim_comet_random;
+    int taken = 0;
+    for (std::uint64_t seed = 1; taken < typical_count; ++seed) {
+        // Random play through the game's own pass, as the simulator plays.
+        *game = GameState{};
+        weapons[0] = true;
+        weapons[1] = weapons[2] = weapons[3] = false;
+        ship_hit = false;
+        hit_period_count = 0;
+        slow_comets = false;
+        seed_comet_random(seed);
+        init_game(*game);
+        Player player;
+        player_start(player, seed);
+        bool empty = false;
+        long long ticks = 0;
+        for (long long next = 3000; next <= 8000 && taken < typical_count; next += 1000) {
+            while (ticks < next) {
+                player_next(player, *game, game->ev, game->state, empty);
+                handle_event(*game);
+                ticks += game->ev.type == ALLEGRO_EVENT_TIMER ? 1 : 0;
+            }
+            take_snapshot(*game, typical[taken++]);
+        }
+    }
+    trace_file = saved;
+    delete game;
+}
+
+// The fullest tick the pools allow.
+SimSnapshot* worst = nullptr;
+
+void make_worst() {
+    if (worst != nullptr) {
+        return;
+    }
+    worst = new SimSnapshot;
+    GameState& g = worst->game;
+    g = GameState{};
+    init_game(g);
+    // Mode 2: every live bullet moves by its slot's own step.
+    g.weapon = 2;
+    worst->weapons[0] = worst->weapons[1] = worst->weapons[3] = false;
+    worst->weapons[2] = true;
+    worst->ship_hit = false;
+    worst->hit_period_count = 0;
+    worst->slow_comets = false;
+    worst->random_state = 12345;
+    // The ship in the middle of the board, touching a few blocks.
+    g.ship.x = 400;
+    g.ship.y = 300;
+    // 50 bullets between the columns (no comet is hit), low enough to stay
+    // in the window after the largest spread step of 260 pixels.
+    for (int i = 0; i < bullet_count; ++i) {
+        g.bullets[i].live = true;
+        g.bullets[i].x = 40 + 40 * (i % 19);
+        g.bullets[i].y = 560 - 4 * (i % 10);
+    }
+    // 20 live comets, one per column above the window; the other 20 records
+    // hold columns too, so their placement attempts fail after the full scan.
+    for (int i = 0; i < comet_count; ++i) {
+        g.comets[i].x = iksy[i % comet_columns];
+        g.comets[i].y = -560 + 20 * (i % comet_columns);
+        g.comets[i].live = i < comet_columns;
+    }
+    // 300 resting blocks: every cell of columns 0 to 18 on its row centre,
+    // registered, and column 19 resting between rows; 300 falling blocks
+    // between the rows in every column.
+    int slot = 0;
+    for (int r = 0; r < grid_rows; ++r) {
+        g.liniab[r].clear();
+        g.liniaf[r].clear();
+        for (int c = 0; c < grid_columns; ++c) {
+            Block& b = g.block[slot++];
+            b.active = true;
+            b.resting = true;
+            b.x = column_x(c);
+            b.y = c < grid_columns - 1 ? row_y(r) : row_y(r) + (r < grid_rows - 1 ? -10 : 10);
+            b.registered = c < grid_columns - 1;
+            if (b.registered) {
+                g.liniab[r].push_back({b.x, row_y(r)});
+            } else {
+                g.liniaf[r].push_back({column_x(c), row_y(r)});
+            }
+        }
+        g.opad[r].solid = true;
+    }
+    for (int k = 0; k < 300; ++k) {
+        Block& b = g.block[slot++];
+        b.active = true;
+        b.resting = false;
+        b.registered = false;
+        b.x = column_x(k % grid_columns);
+        b.y = row_y(k / grid_columns) - 10; // passes no row centre this tick
+    }
+}
+
+// The machine is shared: the time this thread spent on the CPU, not the
+// wall clock, which would count the time other processes had the cores.
+double cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+std::map<std::string, double> measured; // us per tick or per frame, last run
+
+void report(benchmark::State& state, const std::string& name, double seconds, long long units) {
+    const double us = seconds * 1e6 / static_cast<double>(units);
+    state.counters["us_per_unit"] = us;
+    state.counters["budget_pct"] = 100.0 * us / frame_us;
+    measured[name] = us;
+}
+
+GameState work; // the tick's state, outside the timed region
+
+// run_tick's order with the plain reference steps where the game has faster ones.
+void plain_tick(GameState& g) {
+    move_bullets_for_weapon(g.bullets, bullet_count);
+    ref_spawn_comets(g.comets, comet_count);
+    move_comets(g.comets, comet_count);
+    collide_bullets_comets(g.bullets, bullet_count, g.comets, comet_count);
+    collide_comets_ship(g.comets, comet_count, g.ship);
+    ref_land_comets(g.block, block_count, g.comets, comet_count);
+    register_blocks(g.block, block_count, g.tab, g.liniab, g.liniaf);
+    clear_full_rows(g.block, block_count, g.linie, g.liniab, g.liniaf, g.opad);
+    ref_drop_blocks(g.block, block_count, g.opad, g.liniab, g.tab);
+    collide_blocks_ship(g.block, block_count, g.liniab, g.liniaf, g.tab, g.ship);
+}
+
+using Tick = void (*)(GameState&);
+
+void typical_tick(benchmark::State& state, std::FILE* trace, const char* name, Tick tick) {
+    make_typical();
+    std::FILE* saved = trace_file;
+    trace_file = trace;
+    comet_random = sim_comet_random;
+    constexpr int batch = 64;
+    double seconds = 0;
+    long long ticks = 0;
+    int next = 0;
+    for (auto _ : state) {
+        restore_snapshot(typical[next], work);
+        next = (next + 1) % typical_count;
+        const double start = cpu_seconds();
+        for (int t = 0; t < batch; ++t) {
+            tick(work);
+        }
+        const double s = cpu_seconds() - start;
+        state.SetIterationTime(s);
+        seconds += s;
+        ticks += batch;
+    }
+    trace_file = saved;
+    benchmark::DoNotOptimize(work.ship.lives);
+    report(state, name, seconds, ticks);
+}
+
+void TypicalTick(benchmark::State& state) {
+    typical_tick(state, sink, "TypicalTick", run_tick);
+}
+
+void TypicalTickPlain(benchmark::State& state) {
+    typical_tick(state, sink, "TypicalTickPlain", plain_tick);
+}
+
+void TypicalTickDevNull(benchmark::State& state) {
+    std::FILE* null = std::fopen("/dev/null", "w");
+    typical_tick(state, null, "TypicalTickDevNull", run_tick);
+    std::fclose(null);
+}
+
+void worst_tick(benchmark::State& state, bool unsettled, const char* name, Tick tick) {
+    make_worst();
+    SimSnapshot start_state = *worst;
+    for (int r = 0; r < grid_rows; ++r) {
+        start_state.game.opad[r].solid = !unsettled;
+    }
+    std::FILE* saved = trace_file;
+    trace_file = sink;
+    comet_random = sim_comet_random;
+    double seconds = 0;
+    long long ticks = 0;
+    for (auto _ : state) {
+        restore_snapshot(start_state, work);
+        const double start = cpu_seconds();
+        tick(work);
+        const double s = cpu_seconds() - start;
+        state.SetIterationTime(s);
+        seconds += s;
+        ++ticks;
+    }
+    trace_file = saved;
+    benchmark::DoNotOptimize(work.ship.lives);
+    report(state, name, seconds, ticks);
+}
+
+void WorstTick(benchmark::State& state) {
+    worst_tick(state, false, "WorstTick", run_tick);
+}
+void WorstTickPlain(benchmark::State& state) {
+    worst_tick(state, false, "WorstTickPlain", plain_tick);
+}
+void WorstTickUnsettled(benchmark::State& state) {
+    worst_tick(state, true, "WorstTickUnsettled", run_tick);
+}
+
+// --- Drawing -------------------------------------------------------------------
+
+ALLEGRO_BITMAP* target = nullptr;
+ALLEGRO_BITMAP* background = nullptr;
+ALLEGRO_BITMAP* comet_image = nullptr;
+ALLEGRO_BITMAP* ship_image = nullptr;
+
+ALLEGRO_BITMAP* make_image(int w, int h, bool round) {
+    ALLEGRO_BITMAP* bitmap = al_create_bitmap(w, h);
+    al_set_target_bitmap(bitmap);
+    al_clear_to_color(al_map_rgba(0, 0, 0, 0));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int dx = 2 * x - w;
+            const int dy = 2 * y - h;
+            const bool inside = !round || dx * dx + dy * dy <= w * w;
+            if (inside) {
+                al_put_pixel(x, y,
+                             al_map_rgba(static_cast<unsigned char>(x * 255 / w),
+                                         static_cast<unsigned char>(y * 255 / h), 160, 255));
+            }
+        }
+    }
+    return bitmap;
+}
+
+bool drawing_ready() {
+    if (target != nullptr) {
+        return true;
+    }
+    if (!al_install_system(ALLEGRO_VERSION_INT, nullptr) || !al_init_primitives_addon()) {
+        return false;
+    }
+    al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
+    background = make_image(window_w, window_h, false);
+    comet_image = make_image(40, 40, true);
+    ship_image = make_image(45, 31, false);
+    target = al_create_bitmap(window_w, window_h);
+    al_set_target_bitmap(target);
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+    return true;
+}
+
+// render_frame without the flip: the same calls in the same order on the
+// current target, then the clear that prepares the next frame.
+void draw_frame(GameState& game) {
+    al_draw_bitmap(game.background, 0.0f, static_cast<float>(game.bg_y), 0);
+    al_draw_bitmap(game.background, 0.0f, static_cast<float>(game.bg_y - window_h), 0);
+    draw_ship(game.ship, game.ship_image);
+    draw_bullets(game.bullets, bullet_count);
+    draw_comets(game.comets, comet_count, game.comet_image);
+    draw_blocks(game.block, block_count, game.comet_image);
+    draw_markers(game.ship);
+    al_clear_to_color(al_map_rgb(0, 0, 0));
+}
+
+void draw(benchmark::State& state, const SimSnapshot* snapshots, int count, const char* name) {
+    if (!drawing_ready()) {
+        state.SkipWithError("no drawing library");
+        return;
+    }
+    double seconds = 0;
+    long long frames = 0;
+    int next = 0;
+    for (auto _ : state) {
+        restore_snapshot(snapshots[next], work);
+        next = (next + 1) % count;
+        work.background = background;
+        work.comet_image = comet_image;
+        work.ship_image = ship_image;
+        const double start = cpu_seconds();
+        draw_frame(work);
+        const double s = cpu_seconds() - start;
+        state.SetIterationTime(s);
+        seconds += s;
+        ++frames;
+    }
+    report(state, name, seconds, frames);
+}
+
+void DrawTypical(benchmark::State& state) {
+    make_typical();
+    draw(state, typical, typical_count, "DrawTypical");
+}
+
+void DrawWorst(benchmark::State& state) {
+    make_worst();
+    draw(state, worst, 1, "DrawWorst");
+}
+
+} // namespace
+
+BENCHMARK(TypicalTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypicalTickDevNull)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypicalTickPlain)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WorstTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WorstTickUnsettled)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WorstTickPlain)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawTypical)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(DrawWorst)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    sink = open_sink();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    // The targets: a worst tick under 1% of the frame, a typical one under 0.05%.
+    struct Target {
+        const char* name;
+        double limit_pct;
+    };
+    const Target targets[] = {{"TypicalTick", 0.05},       {"TypicalTickDevNull", -1},
+                              {"TypicalTickPlain", -1},    {"WorstTick", 1.0},
+                              {"WorstTickUnsettled", 1.0}, {"WorstTickPlain", -1},
+                              {"DrawTypical", -1},         {"DrawWorst", -1}};
+    std::printf("\n%-20s %12s %12s  %s\n", "", "us", "% of 16.7ms", "target");
+    bool all_met = true;
+    for (const Target& t : targets) {
+        const auto it = measured.find(t.name);
+        if (it == measured.end()) {
+            continue;
+        }
+        const double pct = 100.0 * it->second / frame_us;
+        if (t.limit_pct < 0) {
+            std::printf("%-20s %12.2f %12.4f\n", t.name, it->second, pct);
+        } else {
+            const bool met = pct < t.limit_pct;
+            all_met = all_met && met;
+            std::printf("%-20s %12.2f %12.4f  < %.2f%% %s\n", t.name, it->second, pct, t.limit_pct,
+                        met ? "met" : "MISSED");
+        }
+    }
+    if (sink != nullptr) {
+        std::fclose(sink);
+    }
+    return all_met ? 0 : 3;
+}

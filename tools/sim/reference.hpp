@@ -1,0 +1,18 @@
+#pragma once
+
+// The plain versions of the tick steps that the game runs in a faster form:
+// the same rules written as the straightforward nested scans. The simulator
+// can replay every pass with these and compare the whole state with the
+// game's after every pass, which shows that the faster forms change nothing.
+
+#include "shell/game.hpp"
+
+// Every free comet slot gets one placement attempt, checked against all
+// other slots (count x count comparisons).
+void ref_spawn_comets(Comet comets[], int count);
+
+// Every block slot looks through every comet.
+void ref_land_comets(Block block[], int count, Comet comets[], int comet_count);
+
+// Step 6 compares every resting slot with every falling slot.
+void ref_drop_blocks(Block block[], int count, OpadRow opad[], PointList liniab[], int tab[][2]);
