@@ -1,6 +1,8 @@
 #include "ship/bullets.hpp"
 
+#include <algorithm>
 #include <allegro5/allegro_primitives.h>
+#include <climits>
 
 bool weapons[weapon_mode_count] = {true, false, false, false};
 
@@ -23,11 +25,18 @@ void cycle_weapon(int& weapon) {
     }
 }
 
+// y moved up by the given pixels. Pointer positions are small, but a y near
+// the bottom of the int range must not overflow: there the result stops at
+// INT_MIN, which is still far above the window.
+static int raised(int y, int pixels) {
+    return static_cast<int>(std::max<long long>(static_cast<long long>(y) - pixels, INT_MIN));
+}
+
 void fire_bullet(Bullet bullets[], int count, const Ship& ship) {
     for (int i = 0; i < count; ++i) {
         if (!bullets[i].live) {
             bullets[i].x = ship.x;
-            bullets[i].y = ship.y - bullet_muzzle_offset;
+            bullets[i].y = raised(ship.y, bullet_muzzle_offset);
             bullets[i].live = true;
             return;
         }
@@ -36,7 +45,7 @@ void fire_bullet(Bullet bullets[], int count, const Ship& ship) {
 
 // A bullet that has risen above the top edge (y < 0, not y == 0) is freed.
 static void rise(Bullet& bullet, int pixels) {
-    bullet.y -= pixels;
+    bullet.y = raised(bullet.y, pixels);
     if (bullet.y < 0) {
         bullet.live = false;
     }

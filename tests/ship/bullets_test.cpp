@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -222,6 +223,20 @@ TEST_F(BulletTest, ShotFromAShipNearTheTopStartsAboveTheWindowAndIsFreedByAnyMot
         fire_bullet(game.bullets, bullet_count, ship_at(400, 10));
         EXPECT_EQ(game.bullets[0].y, -7);
         EXPECT_TRUE(game.bullets[0].live); // nothing frees it before it moves
+        m.move(game.bullets, bullet_count);
+        EXPECT_FALSE(game.bullets[0].live);
+    }
+}
+
+// The pointer never reports such a y, but the arithmetic must stay defined:
+// the shot starts at the bottom of the int range and the next motion frees it.
+TEST_F(BulletTest, ShotFromTheBottomOfTheIntRangeStaysDefined) {
+    for (const NamedMotion& m : motions) {
+        SCOPED_TRACE(m.name);
+        init_bullets(game.bullets, bullet_count);
+        fire_bullet(game.bullets, bullet_count, ship_at(400, INT_MIN + 5));
+        EXPECT_EQ(game.bullets[0].y, INT_MIN);
+        EXPECT_TRUE(game.bullets[0].live);
         m.move(game.bullets, bullet_count);
         EXPECT_FALSE(game.bullets[0].live);
     }
