@@ -1,6 +1,8 @@
 #include "comets/collisions.hpp"
 
-#include "shell/wrapping.hpp"
+#include "base/wrapping.hpp"
+#include "ship/bullets.hpp"
+#include "ship/ship.hpp"
 
 std::FILE* trace_file = stdout;
 

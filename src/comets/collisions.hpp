@@ -1,10 +1,11 @@
 #pragma once
 
 #include "comets/comets.hpp"
-#include "ship/bullets.hpp"
-#include "ship/ship.hpp"
 
 #include <cstdio>
+
+struct Bullet;
+struct Ship;
 
 // The running trace: the ship's position "x:y" once per tick and "col" on
 // every comet hit, each line flushed. Standard output in play.

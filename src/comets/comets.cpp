@@ -1,29 +1,23 @@
 #include "comets/comets.hpp"
 
-#include "shell/wrapping.hpp"
+#include "base/wrapping.hpp"
 
+#include <allegro5/allegro.h>
 #include <cstdlib>
-
-// x: 20, 60, ..., 780
-const int iksy[comet_columns] = {20,  60,  100, 140, 180, 220, 260, 300, 340, 380,
-                                 420, 460, 500, 540, 580, 620, 660, 700, 740, 780};
-// y: -580, -540, ..., -20
-const int ygreki[comet_heights] = {-580, -540, -500, -460, -420, -380, -340, -300,
-                                   -260, -220, -180, -140, -100, -60,  -20};
 
 bool slow_comets = false;
 RandomSource comet_random = std::rand;
 
 void init_comets(Comet comets[], int count) {
     for (int i = 0; i < count; ++i) {
-        comets[i] = Comet{.id = 2,
+        comets[i] = Comet{.id = comet_kind,
                           .x = 0,
                           .y = 0,
                           .live = false,
-                          .speed = 5,
+                          .speed = comet_fall_px,
                           .reserved = 0,
-                          .boundx = 18,
-                          .boundy = 18,
+                          .boundx = comet_half_extent,
+                          .boundy = comet_half_extent,
                           .landed = false};
     }
 }

@@ -1,6 +1,10 @@
 #pragma once
 
-#include <allegro5/allegro.h>
+#include "base/board.hpp"
+
+#include <array>
+
+struct ALLEGRO_BITMAP;
 
 // One slot of the comet pool. Placed in a free column above the window, it
 // falls until a bullet or the ship frees it or it turns into a block. A free
@@ -19,15 +23,31 @@ struct Comet {
 };
 
 constexpr int comet_count = 40;
-constexpr int comet_columns = 20;
-constexpr int comet_heights = 15;
+constexpr int comet_kind = 2;         // the id of every comet record
+constexpr int comet_fall_px = 5;      // per tick
 constexpr int slow_comet_fall_px = 1; // per tick while slow comets are on
+constexpr int comet_half_extent = 18; // px, against bullets and the ship
+constexpr int comet_columns = grid_columns;
+constexpr int comet_heights = grid_rows;
 
-// Candidate centres for a new comet: the 20 column centres, and the 15 row
-// centres lifted one window height, so every start lies above the window and
-// a comet falling in steps of 5 (or of 1) passes exactly through each row centre.
-extern const int iksy[comet_columns];
-extern const int ygreki[comet_heights];
+// Candidate centres for a new comet: the 20 column centres (x 20, 60, ...,
+// 780), and the 15 row centres lifted one window height, top row first (y -580,
+// -540, ..., -20). Every start lies above the window, and a comet falling in
+// steps of 5 (or of 1) passes exactly through each row centre.
+inline constexpr std::array<int, comet_columns> iksy = [] {
+    std::array<int, comet_columns> x{};
+    for (int c = 0; c < comet_columns; ++c) {
+        x[c] = column_x(c);
+    }
+    return x;
+}();
+inline constexpr std::array<int, comet_heights> ygreki = [] {
+    std::array<int, comet_heights> y{};
+    for (int k = 0; k < comet_heights; ++k) {
+        y[k] = row_y(grid_rows - 1 - k) - window_h;
+    }
+    return y;
+}();
 
 // Toggled by mouse button 3.
 extern bool slow_comets;

@@ -1,6 +1,7 @@
 #include "grid/grid.hpp"
 
-#include "shell/wrapping.hpp"
+#include "base/wrapping.hpp"
+#include "ship/ship.hpp"
 
 // Step 1. Resting blocks on a row centre above a row that is not solid start
 // to fall; blocks in row 0 or between rows never do. The flags do not change
@@ -93,10 +94,13 @@ static void rest_on_blocks(Block block[], int count) {
     }
 }
 
-// The six steps, each a full pass before the next; the order makes the
-// timing (step 3 reads only the row lists and goes first of the passes that
-// follow step 1).
-void drop_blocks(Block block[], int count, OpadRow opad[], PointList liniab[], int tab[][2]) {
+// The six steps of falling, in an order that keeps their timing: step 1 is a
+// pass of its own; step 3 reads only the row lists, so it can run next,
+// before any block moves; steps 2, 4 and 5 each look at one block, so they
+// share one pass; step 6 needs every block moved and runs last, only while
+// something is still falling.
+void drop_blocks(Block block[], int count, OpadRow opad[], const PointList liniab[],
+                 const int tab[][2]) {
     start_falling(block, count, opad);
     mark_occupied_rows_solid(opad, liniab);
     if (fall(block, count, opad, tab) > 0) {
@@ -105,7 +109,7 @@ void drop_blocks(Block block[], int count, OpadRow opad[], PointList liniab[], i
 }
 
 void collide_blocks_ship(Block block[], int count, PointList liniab[], PointList liniaf[],
-                         int tab[][2], Ship& ship) {
+                         const int tab[][2], Ship& ship) {
     if (ship_hit) {
         return;
     }

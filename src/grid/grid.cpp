@@ -18,6 +18,7 @@ void build_grid(Block block[], int count, PointList linie[], OpadRow opad[], int
         opad[r].points = linie[r];
         opad[r].solid = true;
     }
+    // Row 0's pair, {0, 580}, comes with the GameState it belongs to.
     for (int r = 1; r < grid_rows; ++r) {
         tab[r][0] = r;
         tab[r][1] = row_y(r);

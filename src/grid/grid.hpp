@@ -1,31 +1,18 @@
 #pragma once
 
-#include "comets/comets.hpp"
-#include "ship/ship.hpp"
+#include "base/board.hpp"
 
 #include <algorithm>
-#include <allegro5/allegro.h>
 #include <array>
 
-// The board: 20 columns x 15 rows of 40-pixel cells filling the window.
-// Column c has centre x 20 + 40c; row r has centre y 580 - 40r (row 0 at the
-// bottom). A cell is named by its centre point.
-constexpr int grid_columns = 20;
-constexpr int grid_rows = 15;
-constexpr int cell_px = 40;
-constexpr int half_cell_px = cell_px / 2;
-constexpr int bottom_row_y = 580;
+struct ALLEGRO_BITMAP;
+struct Comet;
+struct Ship;
+
 constexpr int block_count = 600;      // twice the cells: a cell may hold two blocks
 constexpr int block_fall_px = 5;      // per tick
 constexpr int top_removal_y = 5;      // blocks at or above this y vanish
 constexpr int block_half_extent = 18; // px, against the ship
-
-constexpr int column_x(int c) {
-    return half_cell_px + cell_px * c;
-}
-constexpr int row_y(int r) {
-    return bottom_row_y - cell_px * r;
-}
 
 // A cell centre {x, y}; ordered x first, then y.
 using Point = std::array<int, 2>;
@@ -94,7 +81,8 @@ struct Block {
 // Fills the block pool and the row tables once, at start-up.
 //   linie[r]  all 20 cells of row r, ascending x
 //   opad[r]   a copy of them and the row's solid flag (true)
-//   tab[r]    {r, centre y of row r}
+//   tab[r]    {r, centre y of row r}, for rows 1 to 14: row 0's pair is
+//             part of GameState's starting value
 //   liniaf[r] the cells listed as free: all of them
 void build_grid(Block block[], int count, PointList linie[], OpadRow opad[], int tab[][2],
                 PointList liniaf[]);
@@ -106,31 +94,24 @@ void land_comets(Block block[], int count, Comet comets[], int comet_count);
 
 // Enters each unregistered block lying on a row centre in a free-listed cell
 // into its row's occupied list (liniab, kept sorted).
-void register_blocks(Block block[], int count, int tab[][2], PointList liniab[],
+void register_blocks(Block block[], int count, const int tab[][2], PointList liniab[],
                      PointList liniaf[]);
 
 // Clears every row whose 20 cells are all listed as occupied: frees the blocks
 // lying on it, resets its lists and drops its solid flag.
-void clear_full_rows(Block block[], int count, PointList linie[], PointList liniab[],
+void clear_full_rows(Block block[], int count, const PointList linie[], PointList liniab[],
                      PointList liniaf[], OpadRow opad[]);
 
 // Starts, moves and settles falling blocks, and keeps the solid flags.
-void drop_blocks(Block block[], int count, OpadRow opad[], PointList liniab[], int tab[][2]);
+void drop_blocks(Block block[], int count, OpadRow opad[], const PointList liniab[],
+                 const int tab[][2]);
 
 // Every block touching the ship costs a life and vanishes, its cell listed as
 // free again. Nothing is tested during the post-hit period.
 void collide_blocks_ship(Block block[], int count, PointList liniab[], PointList liniaf[],
-                         int tab[][2], Ship& ship);
+                         const int tab[][2], Ship& ship);
 
 void draw_blocks(const Block block[], int count, ALLEGRO_BITMAP* image);
-
-// The column whose centre x is x, or -1 for an x off the column centres.
-constexpr int column_at(int x) {
-    if (x < column_x(0) || x > column_x(grid_columns - 1) || (x - column_x(0)) % cell_px != 0) {
-        return -1;
-    }
-    return (x - column_x(0)) / cell_px;
-}
 
 // The row whose centre y (second element of its tab entry) equals y, or -1
 // for a y between rows.

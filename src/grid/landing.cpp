@@ -1,5 +1,9 @@
 #include "grid/grid.hpp"
 
+#include "comets/comets.hpp"
+
+#include <allegro5/allegro.h>
+
 static void make_block(Block& slot, const Comet& comet) {
     slot.active = true;
     slot.x = comet.x;

@@ -1,6 +1,6 @@
 #include "grid/grid.hpp"
 
-void register_blocks(Block block[], int count, int tab[][2], PointList liniab[],
+void register_blocks(Block block[], int count, const int tab[][2], PointList liniab[],
                      PointList liniaf[]) {
     for (int i = 0; i < count; ++i) {
         if (!block[i].active || block[i].registered) {
@@ -23,7 +23,7 @@ void register_blocks(Block block[], int count, int tab[][2], PointList liniab[],
     }
 }
 
-void clear_full_rows(Block block[], int count, PointList linie[], PointList liniab[],
+void clear_full_rows(Block block[], int count, const PointList linie[], PointList liniab[],
                      PointList liniaf[], OpadRow opad[]) {
     for (int r = 0; r < grid_rows; ++r) {
         if (!(liniab[r] == linie[r])) {

@@ -1,6 +1,7 @@
 #include "shell/game.hpp"
 
-#include "shell/wrapping.hpp"
+#include "base/wrapping.hpp"
+#include "comets/collisions.hpp"
 
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_primitives.h>

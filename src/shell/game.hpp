@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comets/collisions.hpp"
+#include "base/board.hpp"
 #include "comets/comets.hpp"
 #include "grid/grid.hpp"
 #include "ship/bullets.hpp"
@@ -8,8 +8,6 @@
 
 #include <allegro5/allegro.h>
 
-constexpr int window_w = 800;
-constexpr int window_h = 600;
 constexpr double tick_seconds = 1.0 / 60.0;
 constexpr int bg_scroll_px = 2; // per tick
 

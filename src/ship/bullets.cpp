@@ -1,5 +1,7 @@
 #include "ship/bullets.hpp"
 
+#include "ship/ship.hpp"
+
 #include <algorithm>
 #include <allegro5/allegro_primitives.h>
 #include <climits>
@@ -8,8 +10,8 @@ bool weapons[weapon_mode_count] = {true, false, false, false};
 
 void init_bullets(Bullet bullets[], int count) {
     for (int i = 0; i < count; ++i) {
-        bullets[i].id = 1;
-        bullets[i].speed = 10;
+        bullets[i].id = bullet_kind;
+        bullets[i].speed = bullet_speed_px;
         bullets[i].live = false;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ship/ship.hpp"
+struct Ship;
 
 // One slot of the bullet pool. Free until fired; freed when it leaves the top
 // of the window or hits a comet.
@@ -14,6 +14,8 @@ struct Bullet {
 };
 
 constexpr int bullet_count = 50;
+constexpr int bullet_kind = 1;        // the id of every bullet record
+constexpr int bullet_speed_px = 10;   // base rise, per tick
 constexpr int mode0_bullet_count = 5; // a mode-0 shot may only take slots 0 to 4
 constexpr int weapon_mode_count = 4;
 constexpr int bullet_muzzle_offset = 17; // px above the ship's centre

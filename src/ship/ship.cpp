@@ -1,18 +1,19 @@
 #include "ship/ship.hpp"
 
+#include <allegro5/allegro.h>
 #include <allegro5/allegro_primitives.h>
 
 bool ship_hit = false;
 int hit_period_count = 0;
 
 void init_ship(Ship& ship) {
-    ship.id = 0;
+    ship.id = ship_kind;
     ship.x = ship_start_x;
     ship.y = ship_start_y;
     ship.lives = ship_start_lives;
-    ship.speed = 7;
-    ship.boundx = 45;
-    ship.boundy = 30;
+    ship.speed = ship_speed;
+    ship.boundx = ship_half_width;
+    ship.boundy = ship_boundy;
     ship.score = 0;
     ship.visible = true;
 }

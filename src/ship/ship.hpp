@@ -1,6 +1,6 @@
 #pragma once
 
-#include <allegro5/allegro.h>
+struct ALLEGRO_BITMAP;
 
 // The player's ship. One record for the whole run, placed by the pointer.
 struct Ship {
@@ -15,9 +15,13 @@ struct Ship {
     bool visible;
 };
 
+constexpr int ship_kind = 0; // the ship's id
 constexpr int ship_start_x = 20;
 constexpr int ship_start_y = 300;
 constexpr int ship_start_lives = 3;
+constexpr int ship_speed = 7;                  // unused
+constexpr int ship_half_width = 45;            // px, boundx: the hit box against comets and blocks
+constexpr int ship_boundy = 30;                // unused
 constexpr int ship_half_height_vs_comets = 15; // px; also where the markers sit
 constexpr int ship_half_height_vs_blocks = 30; // px
 constexpr int hit_period_events = 120; // loop passes the ship is protected after a comet hit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comets/collisions.hpp"
 #include "shell/game.hpp"
 
 #include <allegro5/allegro.h>

@@ -99,7 +99,8 @@ void ref_land_comets(Block block[], int count, Comet comets[], int comet_count) 
 
 // --- falling -----------------------------------------------------------------
 
-void ref_drop_blocks(Block block[], int count, OpadRow opad[], PointList liniab[], int tab[][2]) {
+void ref_drop_blocks(Block block[], int count, OpadRow opad[], const PointList liniab[],
+                     const int tab[][2]) {
     // 1. Start falling.
     for (int i = 0; i < count; ++i) {
         if (!block[i].active || !block[i].resting) {

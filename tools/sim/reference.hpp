@@ -15,4 +15,5 @@ void ref_spawn_comets(Comet comets[], int count);
 void ref_land_comets(Block block[], int count, Comet comets[], int comet_count);
 
 // Step 6 compares every resting slot with every falling slot.
-void ref_drop_blocks(Block block[], int count, OpadRow opad[], PointList liniab[], int tab[][2]);
+void ref_drop_blocks(Block block[], int count, OpadRow opad[], const PointList liniab[],
+                     const int tab[][2]);

@@ -1,6 +1,6 @@
 #include "sim.hpp"
 
-#include "shell/wrapping.hpp"
+#include "base/wrapping.hpp"
 
 #include <cstdarg>
 #include <cstdlib>

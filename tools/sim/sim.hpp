@@ -13,6 +13,7 @@
 // One simulator runs at a time: it owns the process-wide game values and the
 // comet random source while it runs.
 
+#include "comets/collisions.hpp"
 #include "shell/game.hpp"
 
 #include <cstddef>
@@ -83,7 +84,7 @@ bool same_game(const GameState& a, const GameState& b, char* why, std::size_t wh
 struct StepFunctions {
     void (*spawn)(Comet[], int);
     void (*land)(Block[], int, Comet[], int);
-    void (*drop)(Block[], int, OpadRow[], PointList[], int[][2]);
+    void (*drop)(Block[], int, OpadRow[], const PointList[], const int[][2]);
 };
 StepFunctions game_steps();
 StepFunctions reference_steps();
