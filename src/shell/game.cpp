@@ -166,7 +166,7 @@ void run_tick(GameState& game) {
     collide_blocks_ship(game.block, block_count, game.liniab, game.liniaf, game.tab, game.ship);
 }
 
-void render_frame(GameState& game) {
+void draw_frame(const GameState& game) {
     // Two copies one window height apart: the sky scrolls down without a gap.
     al_draw_bitmap(game.background, 0.0f, static_cast<float>(game.bg_y), 0);
     al_draw_bitmap(game.background, 0.0f, static_cast<float>(game.bg_y - window_h), 0);
@@ -175,6 +175,10 @@ void render_frame(GameState& game) {
     draw_comets(game.comets, comet_count, game.comet_image);
     draw_blocks(game.block, block_count, game.comet_image);
     draw_markers(game.ship);
+}
+
+void render_frame(const GameState& game) {
+    draw_frame(game);
     al_flip_display();
     al_clear_to_color(al_map_rgb(0, 0, 0));
 }

@@ -58,5 +58,8 @@ void handle_event(GameState& game);
 // One timer event of game work, in order.
 void run_tick(GameState& game);
 
-// One frame, back to front, then flip and clear.
-void render_frame(GameState& game);
+// The frame's layers, back to front, on the current target. Only reads.
+void draw_frame(const GameState& game);
+
+// One frame: its layers, then flip, and clear the new back buffer to black.
+void render_frame(const GameState& game);

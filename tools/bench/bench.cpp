@@ -310,19 +310,6 @@ bool drawing_ready() {
     return true;
 }
 
-// render_frame without the flip: the same calls in the same order on the
-// current target, then the clear that prepares the next frame.
-void draw_frame(GameState& game) {
-    al_draw_bitmap(game.background, 0.0f, static_cast<float>(game.bg_y), 0);
-    al_draw_bitmap(game.background, 0.0f, static_cast<float>(game.bg_y - window_h), 0);
-    draw_ship(game.ship, game.ship_image);
-    draw_bullets(game.bullets, bullet_count);
-    draw_comets(game.comets, comet_count, game.comet_image);
-    draw_blocks(game.block, block_count, game.comet_image);
-    draw_markers(game.ship);
-    al_clear_to_color(al_map_rgb(0, 0, 0));
-}
-
 void draw(benchmark::State& state, const SimSnapshot* snapshots, int count, const char* name) {
     if (!drawing_ready()) {
         state.SkipWithError("no drawing library");
@@ -338,7 +325,10 @@ void draw(benchmark::State& state, const SimSnapshot* snapshots, int count, cons
         work.comet_image = comet_image;
         work.ship_image = ship_image;
         const double start = cpu_seconds();
+        // The frame without the flip: its layers, then the clear that
+        // prepares the next one.
         draw_frame(work);
+        al_clear_to_color(al_map_rgb(0, 0, 0));
         const double s = cpu_seconds() - start;
         state.SetIterationTime(s);
         seconds += s;
