@@ -3,6 +3,7 @@
 #include "base/wrapping.hpp"
 #include "comets/collisions.hpp"
 
+#include <algorithm>
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_primitives.h>
 #include <cstdio>
@@ -166,14 +167,46 @@ void run_tick(GameState& game) {
     collide_blocks_ship(game.block, block_count, game.liniab, game.liniaf, game.tab, game.ship);
 }
 
+// The rows of the image, placed with its top edge at `top`, that lie inside
+// the window; the library would clip the rest, but only after paying for it.
+static void draw_visible_rows(ALLEGRO_BITMAP* image, int top) {
+    const int first = std::max(0, -top);
+    const int end = std::min(al_get_bitmap_height(image), window_h - top);
+    if (first < end) {
+        al_draw_bitmap_region(image, 0.0f, static_cast<float>(first),
+                              static_cast<float>(al_get_bitmap_width(image)),
+                              static_cast<float>(end - first), 0.0f,
+                              static_cast<float>(top + first), 0);
+    }
+}
+
+// Two copies of the sky one window height apart, at bg_y and bg_y - 600, so
+// that it scrolls down without a gap; of a window-sized image that is two
+// bands filling the window once. They are copied rather than blended: the
+// target holds black (cleared after the last flip, and black when the window
+// opens), and the image blended over black keeps its own colours. Copies
+// taller than the window overlap, and those blend as drawn.
+static void draw_background(ALLEGRO_BITMAP* image, int bg_y) {
+    ALLEGRO_STATE blending;
+    al_store_state(&blending, ALLEGRO_STATE_BLENDER);
+    if (al_get_bitmap_height(image) <= window_h) {
+        al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
+    }
+    draw_visible_rows(image, bg_y);
+    draw_visible_rows(image, bg_y - window_h);
+    al_restore_state(&blending);
+}
+
 void draw_frame(const GameState& game) {
-    // Two copies one window height apart: the sky scrolls down without a gap.
-    al_draw_bitmap(game.background, 0.0f, static_cast<float>(game.bg_y), 0);
-    al_draw_bitmap(game.background, 0.0f, static_cast<float>(game.bg_y - window_h), 0);
+    draw_background(game.background, game.bg_y);
     draw_ship(game.ship, game.ship_image);
     draw_bullets(game.bullets, bullet_count);
+    // Comets and blocks share one image: held, they go out as one batch of
+    // sprites, still drawn in this order.
+    al_hold_bitmap_drawing(true);
     draw_comets(game.comets, comet_count, game.comet_image);
     draw_blocks(game.block, block_count, game.comet_image);
+    al_hold_bitmap_drawing(false);
     draw_markers(game.ship);
 }
 
