@@ -11,12 +11,16 @@
 //   ...Plain           the same ticks with the plain reference versions of
 //                      the three steps that run in a faster form (spawning,
 //                      landing, falling), for comparison
-//   DrawTypical/Worst  render_frame's drawing calls, in its order, on a
-//                      memory bitmap (everything before the flip, then the clear)
+//   DrawTypical/Worst  draw_frame on a memory bitmap, then the clear (the
+//                      library's software path, not the window's)
 //
 // Each reports us_per_tick (or us_per_frame) and budget_pct, the share of
 // the 1/60 s frame. A summary with the targets follows the table.
+//
+// The frame in a real window, where a player's CPU goes, is measured by the
+// modes --frames and --play (frames.hpp).
 
+#include "frames.hpp"
 #include "reference.hpp"
 #include "sim.hpp"
 
@@ -359,6 +363,16 @@ BENCHMARK(DrawTypical)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawWorst)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
+    // The frame in a real window has modes of its own (frames.hpp).
+    if (argc > 1 && std::strcmp(argv[1], "--frames") == 0) {
+        return frames_main(argc, argv);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--play") == 0) {
+        return play_main(argc, argv);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "--play-child") == 0) {
+        return play_child_main(argc, argv);
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
