@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and starts it.
+# Installs what is missing, builds the game and starts it. Without a display
+# to open the window on it says so first, before installing or building
+# anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "cometfall: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop session." >&2
+    exit 1
+fi
 
 tools/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCOMETFALL_TESTS=OFF >/dev/null
 cmake --build build/release --target cometfall -j "$(nproc)"
 
-if [[ -z "${DISPLAY:-}" ]]; then
-    echo "cometfall: no display to open a window on (DISPLAY is not set); start it from a desktop session." >&2
-    exit 1
-fi
 # The game loads its images by name from the folder it starts in.
 cd assets
 exec ../build/release/cometfall

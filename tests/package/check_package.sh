@@ -140,20 +140,82 @@ MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" >"$scratch/man.txt" 2>"$scr
     fail "man cannot render the page: $(cat "$scratch/man.err")"
 [[ ! -s $scratch/man.err ]] || fail "man warns about the page: $(cat "$scratch/man.err")"
 for text in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS OUTPUT 'EXIT STATUS' FILES \
-    /usr/games/cometfall /usr/lib/games/cometfall/cometfall /usr/share/games/cometfall; do
+    --help --version WAYLAND_DISPLAY /usr/games/cometfall /usr/lib/games/cometfall/cometfall /usr/share/games/cometfall; do
     grep -qF -- "$text" "$scratch/man.txt" || fail "the rendered page does not mention '$text'"
 done
 
 # --- Launcher error: a command moved away from its data folder ------------------
+# (With a display named, so that it gets as far as the data folder.)
 mkdir -p "$scratch/moved/games"
 cp "$launcher" "$scratch/moved/games/"
 status=0
-(cd "$scratch" && timeout 10 "$scratch/moved/games/cometfall") \
+(cd "$scratch" && DISPLAY=:0 timeout 10 "$scratch/moved/games/cometfall") \
     >"$scratch/moved.out" 2>"$scratch/moved.err" || status=$?
 [[ $status -eq 255 ]] || fail "a launcher without data folder exits with $status, expected 255"
-[[ ! -s $scratch/moved.out && $(wc -l <"$scratch/moved.err") -eq 1 ]] &&
-    grep -q '^cometfall: cannot enter the data folder ' "$scratch/moved.err" ||
+if [[ -s $scratch/moved.out || $(wc -l <"$scratch/moved.err") -ne 1 ]] ||
+    ! grep -q '^cometfall: cannot enter the data folder ' "$scratch/moved.err"; then
     fail "a launcher without data folder should print one line on stderr, got: $(cat "$scratch/moved.err")"
+fi
+
+# --- The command at a terminal: options, and no display ---------------------------
+# Runs the unpacked command without any display variable, with the given
+# arguments; sets status and leaves its output in $scratch/term.out and .err.
+run_at_terminal() {
+    status=0
+    (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$launcher" "$@") \
+        >"$scratch/term.out" 2>"$scratch/term.err" || status=$?
+}
+
+run_at_terminal --help
+[[ $status -eq 0 && ! -s $scratch/term.err ]] ||
+    fail "--help exits with $status, stderr: $(cat "$scratch/term.err")"
+for text in 'Usage: cometfall [--help | --version]' 'arcade game' 'move the mouse' \
+    'left button' 'right button' 'middle button' 'close the window' 'man 6 cometfall'; do
+    grep -qF -- "$text" "$scratch/term.out" || fail "--help does not mention '$text'"
+done
+
+run_at_terminal --version
+[[ $status -eq 0 && ! -s $scratch/term.err ]] ||
+    fail "--version exits with $status, stderr: $(cat "$scratch/term.err")"
+[[ $(cat "$scratch/term.out") == "cometfall $version" ]] ||
+    fail "--version prints '$(cat "$scratch/term.out")', expected 'cometfall $version'"
+
+# Refused arguments | the first line expected on stderr. Status 2, nothing on
+# stdout, and the pointer to --help on the second line; the game is never
+# started (it would end with 255 here, having no display).
+refusals=(
+    "--fullscreen|cometfall: unknown option '--fullscreen'"
+    "-h|cometfall: unknown option '-h'"
+    "level1|cometfall: unexpected argument 'level1'"
+    "--help --version|cometfall: unexpected argument '--version'"
+    "--version now|cometfall: unexpected argument 'now'"
+)
+for refusal in "${refusals[@]}"; do
+    arguments=${refusal%%|*}
+    # shellcheck disable=SC2086 # the arguments are words on purpose
+    run_at_terminal $arguments
+    printf '%s\n' "${refusal#*|}" "Try 'cometfall --help' for more information." >"$scratch/term.expected"
+    [[ $status -eq 2 ]] || fail "[$arguments] the command exits with $status, expected 2"
+    [[ ! -s $scratch/term.out ]] || fail "[$arguments] the command wrote on stdout: $(cat "$scratch/term.out")"
+    cmp -s "$scratch/term.expected" "$scratch/term.err" ||
+        fail "[$arguments] the command says: $(cat "$scratch/term.err")"
+done
+
+# No display variable at all: one line that says so, and the game not started.
+run_at_terminal
+[[ $status -eq 255 ]] || fail "without a display the command exits with $status, expected 255"
+[[ ! -s $scratch/term.out ]] || fail "without a display the command wrote on stdout"
+if [[ $(wc -l <"$scratch/term.err") -ne 1 ]] ||
+    ! grep -q '^cometfall: no display .*DISPLAY.*WAYLAND_DISPLAY' "$scratch/term.err"; then
+    fail "without a display the command should say so in one line, said: $(cat "$scratch/term.err")"
+fi
+# A Wayland session is let through to the game, which ends there as it does
+# without a window: status 255, nothing written.
+status=0
+(cd "$scratch" && env -u DISPLAY WAYLAND_DISPLAY=wayland-0 timeout 30 "$launcher") \
+    >"$scratch/term.out" 2>"$scratch/term.err" || status=$?
+[[ $status -eq 255 && ! -s $scratch/term.out && ! -s $scratch/term.err ]] ||
+    fail "with only WAYLAND_DISPLAY the game should end with 255 and no word, got $status: $(cat "$scratch/term.err")"
 
 # --- Play it under Xvfb ----------------------------------------------------------
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
@@ -163,7 +225,8 @@ for ((i = 0; i < 100; i++)); do
     sleep 0.1
 done
 [[ -s $scratch/display ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$scratch/display")
+DISPLAY=:$(head -n 1 "$scratch/display")
+export DISPLAY
 
 # Started from an empty folder that has nothing to do with the game.
 elsewhere=$(mktemp -d "$scratch/elsewhere.XXXXXX")
