@@ -4,12 +4,15 @@
 #   tools/install-deps.sh --test  that, plus what the tests need
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev)
+# dpkg-dev: dpkg-buildflags gives the build its hardening flags.
+packages=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev dpkg-dev)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool libx11-dev
         libgl1-mesa-dri clang libclang-rt-14-dev dpkg-dev file man-db)
-    # the package test: checks the desktop entry
-    packages+=(desktop-file-utils)
+    # the package test: checks the desktop entry, the AppStream description
+    # (appstreamcli), the package as a whole (lintian) and the hardening of
+    # the game (hardening-check from devscripts, objdump from binutils)
+    packages+=(desktop-file-utils appstream lintian devscripts binutils)
 fi
 
 missing=()
