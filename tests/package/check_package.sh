@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree, checks its metadata and
-# contents, unpacks it into a scratch folder, and plays the unpacked command
-# under Xvfb from an unrelated, empty folder until its window is closed.
+# contents, puts it and its AppStream description through the distribution's
+# own checkers (lintian, appstreamcli, hardening-check), unpacks it into a
+# scratch folder, tries the command at a terminal, and plays the unpacked
+# command under Xvfb from an unrelated, empty folder until its window is
+# closed.
 #
 #   check_package.sh BUILD_DIR CPACK XTOOL ASSETS_DIR
 set -euo pipefail
@@ -38,7 +41,8 @@ fail() {
     exit 1
 }
 
-for tool in dpkg dpkg-deb dpkg-shlibdeps file gzip man lexgrog desktop-file-validate Xvfb; do
+for tool in dpkg dpkg-deb dpkg-shlibdeps file gzip man lexgrog desktop-file-validate Xvfb \
+    appstreamcli lintian hardening-check objdump readelf; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh --test)"
 done
 
@@ -69,7 +73,8 @@ expect_field Version '^[0-9]+\.[0-9]+\.[0-9]+'
 expect_field Architecture "^${arch}\$"
 expect_field Section '^games$'
 expect_field Priority '^optional$'
-expect_field Maintainer '^[^<]+ <[^@>]+@[^>]+>$'
+# A name, and an address only where the packager has one to give.
+expect_field Maintainer '^[^<>@]*[^<>@ ]( <[^@>]+@[^>]+>)?$'
 expect_field Description '^[a-z].+'
 expect_field Depends '(^|, )liballegro5\.2( |,|$)'
 expect_field Depends '(^|, )liballegro-image5\.2( |,|$)'
@@ -84,7 +89,10 @@ data=(
     ./usr/share/games/cometfall/comet2.png
     ./usr/share/games/cometfall/ship3.png
     ./usr/share/icons/hicolor/128x128/apps/cometfall.png
+    ./usr/share/doc/cometfall/changelog.gz
+    ./usr/share/doc/cometfall/copyright
     ./usr/share/man/man6/cometfall.6.gz
+    ./usr/share/metainfo/cometfall.metainfo.xml
 )
 dpkg-deb -c "$deb" >"$scratch/contents"
 while read -r mode owner _size _date _time path rest; do
@@ -142,6 +150,99 @@ MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" >"$scratch/man.txt" 2>"$scr
 for text in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS OUTPUT 'EXIT STATUS' FILES \
     --help --version WAYLAND_DISPLAY /usr/games/cometfall /usr/lib/games/cometfall/cometfall /usr/share/games/cometfall; do
     grep -qF -- "$text" "$scratch/man.txt" || fail "the rendered page does not mention '$text'"
+done
+
+# --- Copyright, changelog and AppStream description -----------------------------
+copyright=$root/usr/share/doc/cometfall/copyright
+[[ $(head -n 1 "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+    fail "the copyright file is not in the machine-readable format"
+# Every Files paragraph has its Copyright and License, and every licence it
+# names is spelled out in a stand-alone License paragraph.
+awk '
+    function end_paragraph() {
+        if (files && !(copyright && license)) { print "a Files paragraph without Copyright or License"; bad = 1 }
+        if (!files && license && text) defined[license] = 1
+        if (files && license) used[license] = 1
+        files = copyright = license = text = 0
+    }
+    /^$/ { end_paragraph(); next }
+    /^Files:/ { files = 1 }
+    /^Copyright:/ { copyright = 1 }
+    /^License:/ { license = $2 }
+    /^ / && license { text = 1 }
+    END {
+        end_paragraph()
+        for (name in used) if (!(name in defined)) { print "licence " name " is not spelled out"; bad = 1 }
+        exit bad
+    }' "$copyright" >"$scratch/copyright.check" || fail "copyright file: $(cat "$scratch/copyright.check")"
+for line in '^Files: \*$' '^Files: assets/\*$' '^Copyright: [0-9]{4}.* The Cometfall developers$' \
+    'No licence has been granted for Cometfall yet'; do
+    grep -Eq "$line" "$copyright" || fail "the copyright file has no line /$line/"
+done
+
+changelog=$root/usr/share/doc/cometfall/changelog.gz
+gzip -t "$changelog" || fail "the changelog is not valid gzip"
+[[ $(zcat "$changelog" | head -n 1) =~ ^cometfall\ \(${version//./\\.}\)\ [a-z]+\;\ urgency= ]] ||
+    fail "the changelog does not begin with this release: $(zcat "$changelog" | head -n 1)"
+release_date=$(zcat "$changelog" | sed -n 's/^ -- .*>  \(.*\)$/\1/p' | head -n 1)
+[[ -n $release_date ]] || fail "the changelog's first entry has no trailer line with a date"
+release_day=$(date -u -d "$release_date" +%F) || fail "the changelog's date '$release_date' is not a date"
+
+metainfo=$root/usr/share/metainfo/cometfall.metainfo.xml
+# The project has no domain, so the component ID is the plain name
+# "cometfall" rather than a reverse-DNS name; appstreamcli warns about exactly
+# that (cid-desktopapp-is-not-rdns), so that one tag is lowered to a note.
+appstreamcli validate --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info "$metainfo" \
+    >"$scratch/appstream.log" 2>&1 || fail "appstreamcli rejects the metainfo file: $(cat "$scratch/appstream.log")"
+for element in '<id>cometfall</id>' '<launchable type="desktop-id">cometfall.desktop</launchable>' \
+    '<category>ArcadeGame</category>' '<content_rating type="oars-1.1">' '<summary>' '<description>' \
+    "<release version=\"$version\" date=\"$release_day\">"; do
+    grep -qF -- "$element" "$metainfo" || fail "the metainfo file has no $element"
+done
+
+# --- lintian and the hardening of the game -----------------------------------------
+# The project has no address of its own: unless the packager gave one, the
+# Maintainer field names no address (lintian: malformed-contact), and the
+# changelog's trailer, whose format wants one, leaves it empty as "<>"
+# (lintian: bogus-mail-host-in-debian-changelog). Exactly these two tags are
+# lowered, and only while that is so.
+lowered=()
+[[ $(dpkg-deb -f "$deb" Maintainer) == *'<'* ]] || lowered+=(malformed-contact)
+zcat "$changelog" | grep -q '^ -- [^<]*<>  ' && lowered+=(bogus-mail-host-in-debian-changelog)
+lintian_options=(--fail-on "error,warning" --display-info)
+if ((${#lowered[@]} > 0)); then
+    lintian_options+=(--suppress-tags "$(IFS=,; echo "${lowered[*]}")")
+fi
+lintian "${lintian_options[@]}" "$deb" >"$scratch/lintian.log" 2>&1 ||
+    fail "lintian finds errors or warnings: $(grep -v 'root privileges' "$scratch/lintian.log")"
+! grep -q 'hardening-' "$scratch/lintian.log" ||
+    fail "lintian finds the game unhardened: $(grep 'hardening-' "$scratch/lintian.log")"
+
+# PIE, stack protector, fortify, RELRO and immediate binding. Control-flow
+# protection cannot be marked on the binary on Debian 12: its C library's
+# start-up files carry no CET note, so the linker leaves the note off and
+# hardening-check cannot tell. What it can be checked by is the code: main,
+# compiled with -fcf-protection, begins with an endbr64 landing pad.
+hardening-check --nocfprotection "$root/usr/lib/games/cometfall/cometfall" >"$scratch/hardening.log" 2>&1 ||
+    fail "hardening-check: $(cat "$scratch/hardening.log")"
+if [[ $arch == amd64 ]]; then
+    packaged_game=$root/usr/lib/games/cometfall/cometfall
+    entry=$(readelf -h "$packaged_game" | awk '/Entry point address/ { print $4 }')
+    # _start hands main to the C library as the address it loads into %rdi.
+    main_address=$(objdump -d --no-show-raw-insn --start-address="$entry" \
+        --stop-address=$((entry + 64)) "$packaged_game" |
+        awk '/lea .*\(%rip\),%rdi/ { print "0x" $(NF - 1); exit }')
+    [[ -n $main_address ]] || fail "could not find main from the entry point $entry"
+    first=$(objdump -d --no-show-raw-insn --start-address="$main_address" \
+        --stop-address=$((main_address + 4)) "$packaged_game" | awk -F'\t' '/^ +[0-9a-f]+:/ { print $2; exit }')
+    [[ $first == endbr64* ]] || fail "main begins with '$first', not endbr64: no control-flow protection"
+fi
+# Stack-clash protection only shows in functions with large frames, which
+# the game has none of: its compile commands must carry the flag.
+compile_command=$(awk '/"command":/ { command = $0 } /"file":.*\/src\/shell\/main\.cpp"/ { print command }' \
+    "$build_dir/compile_commands.json")
+for flag in -fstack-clash-protection -fcf-protection -fstack-protector-strong -D_FORTIFY_SOURCE; do
+    [[ $compile_command == *" $flag"* ]] || fail "the game is compiled without $flag"
 done
 
 # --- Launcher error: a command moved away from its data folder ------------------
