@@ -182,9 +182,10 @@ done
 
 changelog=$root/usr/share/doc/cometfall/changelog.gz
 gzip -t "$changelog" || fail "the changelog is not valid gzip"
-[[ $(zcat "$changelog" | head -n 1) =~ ^cometfall\ \(${version//./\\.}\)\ [a-z]+\;\ urgency= ]] ||
-    fail "the changelog does not begin with this release: $(zcat "$changelog" | head -n 1)"
-release_date=$(zcat "$changelog" | sed -n 's/^ -- .*>  \(.*\)$/\1/p' | head -n 1)
+zcat "$changelog" >"$scratch/changelog"
+[[ $(head -n 1 "$scratch/changelog") =~ ^cometfall\ \(${version//./\\.}\)\ [a-z]+\;\ urgency= ]] ||
+    fail "the changelog does not begin with this release: $(head -n 1 "$scratch/changelog")"
+release_date=$(sed -n '/^ -- /{s/^ -- .*>  \(.*\)$/\1/p;q}' "$scratch/changelog")
 [[ -n $release_date ]] || fail "the changelog's first entry has no trailer line with a date"
 release_day=$(date -u -d "$release_date" +%F) || fail "the changelog's date '$release_date' is not a date"
 
@@ -208,7 +209,9 @@ done
 # lowered, and only while that is so.
 lowered=()
 [[ $(dpkg-deb -f "$deb" Maintainer) == *'<'* ]] || lowered+=(malformed-contact)
-zcat "$changelog" | grep -q '^ -- [^<]*<>  ' && lowered+=(bogus-mail-host-in-debian-changelog)
+if grep -q '^ -- [^<]*<>  ' "$scratch/changelog"; then
+    lowered+=(bogus-mail-host-in-debian-changelog)
+fi
 lintian_options=(--fail-on "error,warning" --display-info)
 if ((${#lowered[@]} > 0)); then
     lintian_options+=(--suppress-tags "$(IFS=,; echo "${lowered[*]}")")
@@ -231,10 +234,11 @@ if [[ $arch == amd64 ]]; then
     # _start hands main to the C library as the address it loads into %rdi.
     main_address=$(objdump -d --no-show-raw-insn --start-address="$entry" \
         --stop-address=$((entry + 64)) "$packaged_game" |
-        awk '/lea .*\(%rip\),%rdi/ { print "0x" $(NF - 1); exit }')
+        awk '!found && /lea .*\(%rip\),%rdi/ { print "0x" $(NF - 1); found = 1 }')
     [[ -n $main_address ]] || fail "could not find main from the entry point $entry"
     first=$(objdump -d --no-show-raw-insn --start-address="$main_address" \
-        --stop-address=$((main_address + 4)) "$packaged_game" | awk -F'\t' '/^ +[0-9a-f]+:/ { print $2; exit }')
+        --stop-address=$((main_address + 4)) "$packaged_game" |
+        awk -F'\t' '!found && /^ +[0-9a-f]+:/ { print $2; found = 1 }')
     [[ $first == endbr64* ]] || fail "main begins with '$first', not endbr64: no control-flow protection"
 fi
 # Stack-clash protection only shows in functions with large frames, which
