@@ -3,6 +3,9 @@
 #include "base/wrapping.hpp"
 #include "ship/ship.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 // Step 1. Resting blocks on a row centre above a row that is not solid start
 // to fall; blocks in row 0 or between rows never do. The flags do not change
 // in this step, so the rows that let blocks go are listed first: in most
@@ -67,25 +70,64 @@ static int fall(Block block[], int count, OpadRow opad[], const int tab[][2]) {
     return falling;
 }
 
-// Step 6. A falling block exactly one cell above a resting block of its
-// column comes to rest there. A block settled here counts as resting when the
-// pass reaches its own slot. Nothing starts to fall in this step, so only the
-// slots falling as it begins need looking at, in slot order.
-static void rest_on_blocks(Block block[], int count) {
-    short falling_slots[block_count]; // the pool has no more slots than this
-    int listed = 0;
-    for (int j = 0; j < count && listed < block_count; ++j) {
+// Step 6 files the falling blocks by position: one bucket per column and
+// 40-pixel band of y, with one more column for an x off the column centres
+// and one more band for a y off the board. Blocks at the same position always
+// share a bucket, whatever the position.
+constexpr int bucket_columns = grid_columns + 1;
+constexpr int bucket_bands = grid_rows + 1;
+
+static int bucket_of(int x, int y) {
+    const int c = column_at(x);
+    const int band = y >= 0 && y < window_h ? y / cell_px : grid_rows;
+    return (c >= 0 ? c : grid_columns) * bucket_bands + band;
+}
+
+// The falling slots of each bucket as a chain through the slots, lowest
+// slot first. It has room for the whole pool, the only array drop_blocks
+// is given.
+struct FallingIndex {
+    short first[bucket_columns * bucket_bands]; // -1: no falling block there
+    short next[block_count];                    // -1: the last of its bucket
+};
+
+static void file_falling(FallingIndex& index, const Block block[], int count) {
+    std::fill(std::begin(index.first), std::end(index.first), short{-1});
+    // From the highest slot down, each in front of its bucket's chain.
+    for (int j = std::min(count, block_count) - 1; j >= 0; --j) {
         if (block[j].active && !block[j].resting) {
-            falling_slots[listed++] = static_cast<short>(j);
+            short& first = index.first[bucket_of(block[j].x, block[j].y)];
+            index.next[j] = first;
+            first = static_cast<short>(j);
         }
     }
+}
+
+// Step 6. A falling block exactly one cell above a resting block of its
+// column comes to rest where it is, and the block beneath it loses its
+// registration; its cell's listing does not change. The resting slots are
+// visited in ascending order, and a block settled here counts as resting
+// when the visit reaches its own slot: then it catches a block above it in
+// turn, whatever that block's slot. A block settled after the visit has
+// passed its slot catches nothing in this tick.
+//
+// This is the plain rule, every resting slot against every falling slot,
+// with the falling slots narrowed down to one bucket: nothing starts to fall
+// and nothing moves in this step, so every block that can be falling one
+// cell above block i was filed, before the visits, in the bucket of that
+// position. The test on each is the plain rule's, on the flags as they are.
+static void rest_on_blocks(Block block[], int count) {
+    FallingIndex index;
+    file_falling(index, block, count);
     for (int i = 0; i < count; ++i) {
         if (!block[i].active || !block[i].resting) {
             continue;
         }
-        for (int n = 0; n < listed; ++n) {
-            Block& above = block[falling_slots[n]];
-            if (!above.resting && above.x == block[i].x && above.y + cell_px == block[i].y) {
+        const int x = block[i].x;
+        const int above_y = block[i].y - cell_px;
+        for (int j = index.first[bucket_of(x, above_y)]; j >= 0; j = index.next[j]) {
+            Block& above = block[j];
+            if (!above.resting && above.x == x && above.y == above_y) {
                 above.resting = true;
                 above.registered = false;
                 block[i].registered = false;

@@ -284,4 +284,120 @@ INSTANTIATE_TEST_SUITE_P(Falling, Catching,
                              return info.param.what;
                          });
 
+// drop_blocks alone, on blocks set up slot by slot (every row solid, so
+// nothing starts to fall): where falling blocks settle on resting ones, and
+// which resting block each one settles on. A falling block moves 5 px before
+// settling is tested, so one at y 535 is caught by a block at y 580.
+struct Slot {
+    int x;
+    int y;
+    bool resting;
+    bool registered;
+
+    friend bool operator==(const Slot&, const Slot&) = default;
+};
+
+void PrintTo(const Slot& s, std::ostream* os) {
+    *os << (s.resting ? "resting" : "falling") << " at (" << s.x << ", " << s.y << ")"
+        << (s.registered ? " registered" : "");
+}
+
+constexpr Slot resting(int x, int y, bool registered) {
+    return {x, y, true, registered};
+}
+
+constexpr Slot falling(int x, int y, bool registered) {
+    return {x, y, false, registered};
+}
+
+struct SettleCase {
+    const char* what;
+    std::vector<Slot> before; // slots 0, 1, 2, ...
+    std::vector<Slot> after;
+};
+
+// gtest names the case by `what` when it lists or reports it.
+void PrintTo(const SettleCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class Settling : public BoardTest, public testing::WithParamInterface<SettleCase> {};
+
+TEST_P(Settling, FallingBlocksRestExactlyOneCellAboveTheFirstRestingBlockVisited) {
+    const SettleCase& c = GetParam();
+    for (const Slot& s : c.before) {
+        add_block(s.x, s.y, s.resting, s.registered);
+    }
+    drop_blocks(game.block, block_count, game.opad, game.liniab, game.tab);
+    std::vector<Slot> after;
+    for (std::size_t i = 0; i < c.before.size(); ++i) {
+        const Block& b = game.block[i];
+        after.push_back({b.x, b.y, b.resting, b.registered});
+    }
+    EXPECT_EQ(after, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Falling, Settling,
+    testing::Values(
+        // Both settle on the block beneath, in slots before and after it.
+        SettleCase{"two_falling_blocks_in_one_cell",
+                   {falling(100, 535, true), resting(100, 580, true), falling(100, 535, false)},
+                   {resting(100, 540, false), resting(100, 580, false), resting(100, 540, false)}},
+        // The first of the two catches it and loses its registration; the
+        // second finds nothing left falling.
+        SettleCase{"two_resting_blocks_in_one_cell",
+                   {resting(100, 580, true), resting(100, 580, true), falling(100, 535, true)},
+                   {resting(100, 580, false), resting(100, 580, true), resting(100, 540, false)}},
+        // Slot 1 settles on slot 0 and, visited next, catches slot 2; the
+        // block of slot 3 lying in the same cell as slot 1 comes too late.
+        SettleCase{"settled_block_catches_before_a_later_slot_in_its_cell",
+                   {resting(100, 580, true), falling(100, 535, false), falling(100, 495, false),
+                    resting(100, 540, true)},
+                   {resting(100, 580, false), resting(100, 540, false), resting(100, 500, false),
+                    resting(100, 540, true)}},
+        // The other way round: slot 0 lies in the cell slot 2 settles into,
+        // and catches slot 3 before the visit reaches slot 2.
+        SettleCase{"earlier_slot_catches_before_a_block_settling_into_its_cell",
+                   {resting(100, 540, true), resting(100, 580, true), falling(100, 535, false),
+                    falling(100, 495, true)},
+                   {resting(100, 540, false), resting(100, 580, false), resting(100, 540, false),
+                    resting(100, 500, false)}},
+        // Slot 1 catches slot 2, which catches slot 3, which catches slot 0:
+        // each catcher's slot comes after the one it settled on.
+        SettleCase{"chain_reaches_a_lower_slot_from_a_later_catcher",
+                   {falling(100, 455, false), resting(100, 580, true), falling(100, 535, false),
+                    falling(100, 495, false)},
+                   {resting(100, 460, false), resting(100, 580, false), resting(100, 540, false),
+                    resting(100, 500, false)}},
+        // Slot 2 settles on slot 1 and catches slot 0; slot 0's visit is
+        // over by then, so the block above it, in slot 3, falls on.
+        SettleCase{"chain_stops_at_a_block_settled_after_its_visit",
+                   {falling(100, 495, false), resting(100, 580, true), falling(100, 535, false),
+                    falling(100, 455, false)},
+                   {resting(100, 500, false), resting(100, 580, false), resting(100, 540, false),
+                    falling(100, 460, false)}},
+        // Only y 540 itself, in the block's own column, is one cell above
+        // (100, 580); y 535 is in the same 40-pixel band and falls on.
+        SettleCase{"only_the_exact_place_above",
+                   {resting(100, 580, true), falling(100, 530, false), falling(140, 535, false),
+                    falling(100, 535, true)},
+                   {resting(100, 580, false), falling(100, 535, false), falling(140, 540, false),
+                    resting(100, 540, false)}},
+        SettleCase{"resting_between_rows",
+                   {resting(100, 560, false), falling(100, 515, true), falling(100, 520, false)},
+                   {resting(100, 560, false), resting(100, 520, false), falling(100, 525, false)}},
+        // The game makes no blocks here, but the rule holds for any position.
+        SettleCase{"off_the_column_centres",
+                   {resting(100, 580, true), resting(101, 580, false), falling(102, 535, false),
+                    falling(101, 535, false), falling(100, 535, false)},
+                   {resting(100, 580, false), resting(101, 580, false), falling(102, 540, false),
+                    resting(101, 540, false), resting(100, 540, false)}},
+        SettleCase{"off_the_board",
+                   {resting(100, 20, true), falling(100, -25, false), resting(140, 650, true),
+                    falling(140, 605, false)},
+                   {resting(100, 20, false), resting(100, -20, false), resting(140, 650, false),
+                    resting(140, 610, false)}}),
+    [](const testing::TestParamInfo<SettleCase>& info) { return info.param.what; });
+
 } // namespace
