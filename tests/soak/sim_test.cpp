@@ -347,4 +347,67 @@ TEST(SimRun, ReferenceStepsAgreeWithTheGame) {
     EXPECT_GT(r.counts.comets_landed, 0);
 }
 
+// drop_blocks against the plain scans on crowded random boards: blocks in
+// four cells of three columns, on the row centres and 5 px above them, so
+// that cells hold several blocks and falling blocks settle in chains, in
+// every order of slots, while rows let go at random. Random play reaches
+// such boards only now and then.
+TEST(SimRun, DropBlocksAgreesWithThePlainScansOnCrowdedBoards) {
+    SimRng rng{31};
+    GameState* fast = new GameState;
+    GameState* plain = new GameState;
+    long long settled = 0;  // on a block, not on the bottom
+    long long in_chain = 0; // on a block that was falling itself
+    long long passed = 0;   // still falling, one cell above a block settled too late
+    for (int board = 0; board < 1000; ++board) {
+        *fast = GameState{};
+        init_game(*fast);
+        const int blocks = rng.between(1, block_count);
+        for (int i = 0; i < blocks; ++i) {
+            Block& b = fast->block[i];
+            b.active = rng.chance(900);
+            b.resting = rng.chance(500);
+            b.registered = rng.chance(500);
+            b.x = column_x(rng.below(3));
+            b.y = row_y(rng.below(4)) - block_fall_px * rng.below(2);
+        }
+        for (int r = 0; r < grid_rows; ++r) {
+            fast->opad[r].solid = rng.chance(700);
+            if (rng.chance(500)) { // only whether the list is empty counts here
+                fast->liniab[r].push_back(fast->liniaf[r][0]);
+                fast->liniaf[r].erase(0);
+            }
+        }
+        *plain = *fast;
+        bool was_falling[block_count];
+        for (int i = 0; i < block_count; ++i) {
+            was_falling[i] = fast->block[i].active && !fast->block[i].resting;
+        }
+        drop_blocks(fast->block, block_count, fast->opad, fast->liniab, fast->tab);
+        ref_drop_blocks(plain->block, block_count, plain->opad, plain->liniab, plain->tab);
+        char why[256] = "";
+        ASSERT_TRUE(same_game(*fast, *plain, why, sizeof why)) << "board " << board << ": " << why;
+
+        const Block* after = fast->block;
+        for (int j = 0; j < block_count; ++j) {
+            if (!was_falling[j] || (after[j].resting && after[j].y == bottom_row_y)) {
+                continue;
+            }
+            for (int k = 0; k < block_count; ++k) {
+                if (was_falling[k] && after[k].resting && after[k].x == after[j].x &&
+                    after[k].y == after[j].y + cell_px) {
+                    ++(after[j].resting ? in_chain : passed);
+                    break;
+                }
+            }
+            settled += after[j].resting ? 1 : 0;
+        }
+    }
+    EXPECT_GT(settled, 10000);
+    EXPECT_GT(in_chain, 1000);
+    EXPECT_GT(passed, 20);
+    delete plain;
+    delete fast;
+}
+
 } // namespace
