@@ -381,15 +381,21 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The targets: a worst tick under 1% of the frame, a typical one under 0.05%.
+    // The targets: a worst tick under 30 us (0.18% of the frame), a typical
+    // one under 0.05%.
     struct Target {
         const char* name;
         double limit_pct;
     };
-    const Target targets[] = {{"TypicalTick", 0.05},       {"TypicalTickDevNull", -1},
-                              {"TypicalTickPlain", -1},    {"WorstTick", 1.0},
-                              {"WorstTickUnsettled", 1.0}, {"WorstTickPlain", -1},
-                              {"DrawTypical", -1},         {"DrawWorst", -1}};
+    const double worst_pct = 100.0 * 30.0 / frame_us;
+    const Target targets[] = {{"TypicalTick", 0.05},
+                              {"TypicalTickDevNull", -1},
+                              {"TypicalTickPlain", -1},
+                              {"WorstTick", worst_pct},
+                              {"WorstTickUnsettled", worst_pct},
+                              {"WorstTickPlain", -1},
+                              {"DrawTypical", -1},
+                              {"DrawWorst", -1}};
     std::printf("\n%-20s %12s %12s  %s\n", "", "us", "% of 16.7ms", "target");
     bool all_met = true;
     for (const Target& t : targets) {
