@@ -271,8 +271,9 @@ class FrameMatch : public ::testing::TestWithParam<std::tuple<Sky, Board>> {
     }
 
     void SetUp() override {
+        saved = process_values();
+        set_process_values(start_process_values());
         ASSERT_NE(target, nullptr);
-        reset_globals();
         init_game(game);
         const auto& [sky, board] = GetParam();
         game.background = skies[sky];
@@ -284,7 +285,7 @@ class FrameMatch : public ::testing::TestWithParam<std::tuple<Sky, Board>> {
     }
 
     void TearDown() override {
-        reset_globals();
+        set_process_values(saved);
     }
 
     // The board drawn by `draw` over a target cleared to `under`.
@@ -295,6 +296,7 @@ class FrameMatch : public ::testing::TestWithParam<std::tuple<Sky, Board>> {
     }
 
     GameState game;
+    ProcessValues saved{};
 };
 
 TEST_P(FrameMatch, OverTheClearedBackBuffer) {

@@ -14,24 +14,17 @@
 
 namespace {
 
-void reset_game_values() {
-    weapons[0] = true;
-    weapons[1] = weapons[2] = weapons[3] = false;
-    ship_hit = false;
-    hit_period_count = 0;
-    slow_comets = false;
-}
-
 class StateCheck : public ::testing::Test {
   protected:
     void SetUp() override {
-        reset_game_values();
+        saved = play_values();
+        set_play_values(start_play_values);
         game = new GameState{};
         init_game(*game);
     }
     void TearDown() override {
         delete game;
-        reset_game_values();
+        set_play_values(saved);
     }
     // Runs the check; returns "" when the state holds, else the complaint.
     std::string complaint() {
@@ -39,6 +32,7 @@ class StateCheck : public ::testing::Test {
         return check_state(*game, why, sizeof why) ? "" : why;
     }
     GameState* game = nullptr;
+    PlayValues saved{};
 };
 
 TEST_F(StateCheck, AcceptsTheStartState) {
@@ -300,8 +294,8 @@ TEST(SimSnapshot, PutsTheGameBack) {
     restore_snapshot(*taken, *later);
     char why[256] = "";
     EXPECT_TRUE(same_game(*later, sim->game, why, sizeof why)) << why;
-    EXPECT_EQ(comet_random_state(), taken->random_state);
-    EXPECT_EQ(slow_comets, taken->slow_comets);
+    EXPECT_EQ(comet_random_state(), taken->values.random_state);
+    EXPECT_TRUE(play_values() == taken->values.play);
     EXPECT_TRUE(check_state(*later, why, sizeof why)) << why;
     sim_stop(*sim);
     delete later;

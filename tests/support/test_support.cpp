@@ -6,16 +6,6 @@
 #include <cstdlib>
 #include <sstream>
 
-void reset_globals() {
-    weapons[0] = true;
-    weapons[1] = weapons[2] = weapons[3] = false;
-    ship_hit = false;
-    hit_period_count = 0;
-    slow_comets = false;
-    comet_random = std::rand;
-    trace_file = stdout;
-}
-
 namespace {
 std::vector<int> scripted;
 std::size_t next_scripted = 0;
@@ -67,12 +57,13 @@ void park_comets(GameState& game) {
 }
 
 void GameTest::SetUp() {
-    reset_globals();
+    saved_ = process_values();
+    set_process_values(start_process_values());
     init_game(game);
 }
 
 void GameTest::TearDown() {
-    reset_globals();
+    set_process_values(saved_);
 }
 
 TraceCapture::TraceCapture() : file_(std::tmpfile()), previous_(trace_file) {

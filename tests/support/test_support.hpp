@@ -2,6 +2,7 @@
 
 #include "comets/collisions.hpp"
 #include "shell/game.hpp"
+#include "shell/process_values.hpp"
 
 #include <allegro5/allegro.h>
 #include <gtest/gtest.h>
@@ -12,9 +13,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-// Puts the process-wide game values back to their start values.
-void reset_globals();
 
 // A scripted random source for spawn_comets: returns the given values in turn.
 void script_random(std::vector<int> values);
@@ -35,12 +33,17 @@ void run_pass(GameState& game, const ALLEGRO_EVENT& ev, int buttons_held = 0);
 void park_comets(GameState& game);
 
 // A fresh GameState with the start-up values (ship, pools, grid), no window.
-// Tests derive from it; the process-wide values are reset around each test.
+// Tests derive from it. Each test starts from the start values of play, the
+// trace on standard output and rand; whatever it changes of them is put back
+// afterwards.
 class GameTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
     GameState game;
+
+  private:
+    ProcessValues saved_;
 };
 
 // Collects the trace in memory for the duration of a scope.

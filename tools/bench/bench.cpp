@@ -63,18 +63,12 @@ void make_typical() {
     }
     typical = new SimSnapshot[typical_count];
     GameState* game = new GameState;
-    std::FILE* saved = trace_file;
-    trace_file = sink;
-    comet_random = sim_comet_random;
+    const ProcessValues saved = process_values();
     int taken = 0;
     for (std::uint64_t seed = 1; taken < typical_count; ++seed) {
         // Random play through the game's own pass, as the simulator plays.
         *game = GameState{};
-        weapons[0] = true;
-        weapons[1] = weapons[2] = weapons[3] = false;
-        ship_hit = false;
-        hit_period_count = 0;
-        slow_comets = false;
+        set_process_values({start_play_values, sink, sim_comet_random});
         seed_comet_random(seed);
         init_game(*game);
         Player player;
@@ -90,7 +84,7 @@ void make_typical() {
             take_snapshot(*game, typical[taken++]);
         }
     }
-    trace_file = saved;
+    set_process_values(saved);
     delete game;
 }
 
@@ -107,12 +101,7 @@ void make_worst() {
     init_game(g);
     // Mode 2: every live bullet moves by its slot's own step.
     g.weapon = 2;
-    worst->weapons[0] = worst->weapons[1] = worst->weapons[3] = false;
-    worst->weapons[2] = true;
-    worst->ship_hit = false;
-    worst->hit_period_count = 0;
-    worst->slow_comets = false;
-    worst->random_state = 12345;
+    worst->values = SimValues{{{false, false, true, false}, false, 0, false}, 12345};
     // The ship in the middle of the board, touching a few blocks.
     g.ship.x = 400;
     g.ship.y = 300;
@@ -198,9 +187,8 @@ using Tick = void (*)(GameState&);
 
 void typical_tick(benchmark::State& state, std::FILE* trace, const char* name, Tick tick) {
     make_typical();
-    std::FILE* saved = trace_file;
-    trace_file = trace;
-    comet_random = sim_comet_random;
+    const ProcessValues saved = process_values();
+    set_process_values({start_play_values, trace, sim_comet_random});
     constexpr int batch = 64;
     double seconds = 0;
     long long ticks = 0;
@@ -217,7 +205,7 @@ void typical_tick(benchmark::State& state, std::FILE* trace, const char* name, T
         seconds += s;
         ticks += batch;
     }
-    trace_file = saved;
+    set_process_values(saved);
     benchmark::DoNotOptimize(work.ship.lives);
     report(state, name, seconds, ticks);
 }
@@ -242,9 +230,8 @@ void worst_tick(benchmark::State& state, bool unsettled, const char* name, Tick 
     for (int r = 0; r < grid_rows; ++r) {
         start_state.game.opad[r].solid = !unsettled;
     }
-    std::FILE* saved = trace_file;
-    trace_file = sink;
-    comet_random = sim_comet_random;
+    const ProcessValues saved = process_values();
+    set_process_values({start_play_values, sink, sim_comet_random});
     double seconds = 0;
     long long ticks = 0;
     for (auto _ : state) {
@@ -256,7 +243,7 @@ void worst_tick(benchmark::State& state, bool unsettled, const char* name, Tick 
         seconds += s;
         ++ticks;
     }
-    trace_file = saved;
+    set_process_values(saved);
     benchmark::DoNotOptimize(work.ship.lives);
     report(state, name, seconds, ticks);
 }

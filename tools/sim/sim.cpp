@@ -533,44 +533,13 @@ static void replay_pass(GameState& g, const StepFunctions& steps, PassFigures& f
 
 // --- The simulator -------------------------------------------------------------
 
-struct Globals {
-    bool weapons[weapon_mode_count];
-    bool ship_hit;
-    int hit_period_count;
-    bool slow_comets;
-    std::uint64_t random_state;
-};
-
-static Globals save_globals() {
-    Globals g{};
-    std::memcpy(g.weapons, weapons, sizeof weapons);
-    g.ship_hit = ship_hit;
-    g.hit_period_count = hit_period_count;
-    g.slow_comets = slow_comets;
-    g.random_state = comet_random_state();
-    return g;
+SimValues sim_values() {
+    return SimValues{play_values(), comet_random_state()};
 }
 
-static void restore_globals(const Globals& g) {
-    std::memcpy(weapons, g.weapons, sizeof weapons);
-    ship_hit = g.ship_hit;
-    hit_period_count = g.hit_period_count;
-    slow_comets = g.slow_comets;
-    set_comet_random_state(g.random_state);
-}
-
-static bool same_globals(const Globals& a, const Globals& b) {
-    return std::memcmp(a.weapons, b.weapons, sizeof a.weapons) == 0 && a.ship_hit == b.ship_hit &&
-           a.hit_period_count == b.hit_period_count && a.slow_comets == b.slow_comets &&
-           a.random_state == b.random_state;
-}
-
-static void reset_game_globals() {
-    weapons[0] = true;
-    weapons[1] = weapons[2] = weapons[3] = false;
-    ship_hit = false;
-    hit_period_count = 0;
-    slow_comets = false;
+void set_sim_values(const SimValues& values) {
+    set_play_values(values.play);
+    set_comet_random_state(values.random_state);
 }
 
 void sim_start(Sim& sim, std::uint64_t seed, bool reference) {
@@ -585,12 +554,9 @@ void sim_start(Sim& sim, std::uint64_t seed, bool reference) {
     sim.why[0] = '\0';
     sim.trace = open_trace_tap(sim.tap, sim.trace_buffer, sizeof sim.trace_buffer);
     sim.replay_trace = open_trace_tap(sim.replay_tap, sim.replay_buffer, sizeof sim.replay_buffer);
-    sim.saved_trace = trace_file;
-    sim.saved_random = comet_random;
-    reset_game_globals();
+    sim.saved = process_values();
+    set_process_values({start_play_values, sim.trace, sim_comet_random});
     seed_comet_random(seed * 0x2545f4914f6cdd1dULL + 0x1234567ULL);
-    comet_random = sim_comet_random;
-    trace_file = sim.trace;
     init_game(sim.game);
     if (sim.trace == nullptr || sim.replay_trace == nullptr) {
         sim.failed = true;
@@ -599,8 +565,7 @@ void sim_start(Sim& sim, std::uint64_t seed, bool reference) {
 }
 
 void sim_stop(Sim& sim) {
-    trace_file = sim.saved_trace;
-    comet_random = sim.saved_random;
+    set_process_values(sim.saved);
     if (sim.trace != nullptr) {
         std::fclose(sim.trace);
         sim.trace = nullptr;
@@ -609,32 +574,22 @@ void sim_stop(Sim& sim) {
         std::fclose(sim.replay_trace);
         sim.replay_trace = nullptr;
     }
-    reset_game_globals();
 }
 
 void take_snapshot(const GameState& game, SimSnapshot& out) {
     out.game = game;
-    std::memcpy(out.weapons, weapons, sizeof weapons);
-    out.ship_hit = ship_hit;
-    out.hit_period_count = hit_period_count;
-    out.slow_comets = slow_comets;
-    out.random_state = comet_random_state();
+    out.values = sim_values();
 }
 
 void restore_snapshot(const SimSnapshot& snapshot, GameState& game) {
     game = snapshot.game;
-    std::memcpy(weapons, snapshot.weapons, sizeof weapons);
-    ship_hit = snapshot.ship_hit;
-    hit_period_count = snapshot.hit_period_count;
-    slow_comets = snapshot.slow_comets;
-    set_comet_random_state(snapshot.random_state);
+    set_sim_values(snapshot.values);
 }
 
 void sim_start_at(Sim& sim, const SimSnapshot& snapshot, std::uint64_t seed, bool reference) {
     sim_start(sim, seed, reference);
-    const std::uint64_t random_state = comet_random_state();
-    restore_snapshot(snapshot, sim.game);
-    set_comet_random_state(random_state);
+    sim.game = snapshot.game;
+    set_play_values(snapshot.values.play);
 }
 
 static bool violation(Sim& sim, const char* format, ...) {
@@ -689,27 +644,27 @@ bool sim_pass(Sim& sim, const ALLEGRO_EVENT& ev, const ALLEGRO_MOUSE_STATE& stat
     sim.game.ev = ev;
     sim.game.state = state;
     sim.replay = sim.game;
-    const Globals before = save_globals();
+    const SimValues before = sim_values();
     const int lives_before = sim.game.ship.lives;
 
     reset_pass(sim.tap);
     trace_file = sim.trace;
     handle_event(sim.game);
     std::fflush(sim.trace);
-    const Globals after = save_globals();
+    const SimValues after = sim_values();
 
-    restore_globals(before);
+    set_sim_values(before);
     reset_pass(sim.replay_tap);
     trace_file = sim.replay_trace;
     PassFigures f{};
     replay_pass(sim.replay, sim.steps, f);
     std::fflush(sim.replay_trace);
     trace_file = sim.trace;
-    const Globals replayed = save_globals();
-    restore_globals(after);
+    const SimValues replayed = sim_values();
+    set_sim_values(after);
 
     char why[200];
-    if (!same_globals(after, replayed)) {
+    if (after != replayed) {
         return violation(sim, "the pass and its replay leave different game-wide values");
     }
     if (!same_game(sim.game, sim.replay, why, sizeof why)) {

@@ -15,6 +15,7 @@
 
 #include "comets/collisions.hpp"
 #include "shell/game.hpp"
+#include "shell/process_values.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -120,8 +121,7 @@ struct Sim {
     std::FILE* replay_trace;
     char trace_buffer[256];
     char replay_buffer[256];
-    std::FILE* saved_trace;
-    RandomSource saved_random;
+    ProcessValues saved; // as they were before sim_start
     SimCounts counts;
     std::uint64_t seed;
     bool failed;
@@ -130,8 +130,9 @@ struct Sim {
     char why[256];
 };
 
-// Resets the process-wide values, builds the state with init_game, seeds the
-// comet random source with the seed and points the trace at the tap.
+// Saves the process-wide values and starts from the start values of play,
+// builds the state with init_game, seeds the comet random source with the
+// seed and points the trace at the tap.
 // `reference` chooses the plain reference steps for the replay.
 void sim_start(Sim& sim, std::uint64_t seed, bool reference);
 
@@ -142,25 +143,31 @@ void sim_start(Sim& sim, std::uint64_t seed, bool reference);
 bool sim_pass(Sim& sim, const ALLEGRO_EVENT& ev, const ALLEGRO_MOUSE_STATE& state,
               bool queue_empty_after);
 
-// Restores the trace stream and the random source; closes the taps.
+// Puts the process-wide values back as sim_start found them; closes the taps.
 void sim_stop(Sim& sim);
 
-// A whole game at one moment: the state and the game-wide values, the
-// comet random source's included.
-struct SimSnapshot {
-    GameState game;
-    bool weapons[weapon_mode_count];
-    bool ship_hit;
-    int hit_period_count;
-    bool slow_comets;
+// What a simulated game depends on besides its GameState: the play values
+// and the state of the comet random source.
+struct SimValues {
+    PlayValues play;
     std::uint64_t random_state;
+
+    bool operator==(const SimValues&) const = default;
 };
 
-// Takes the game as it stands (the state given, the game-wide values as
-// they are now).
+SimValues sim_values();
+void set_sim_values(const SimValues& values);
+
+// A whole game at one moment.
+struct SimSnapshot {
+    GameState game;
+    SimValues values;
+};
+
+// Takes the game as it stands (the state given, the values as they are now).
 void take_snapshot(const GameState& game, SimSnapshot& out);
 
-// Puts the game back as the snapshot has it: the state and the game-wide values.
+// Puts the game back as the snapshot has it: the state and the values.
 void restore_snapshot(const SimSnapshot& snapshot, GameState& game);
 
 // sim_start, then the game of the snapshot instead of a fresh one; the comet
