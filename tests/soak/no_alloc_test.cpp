@@ -6,6 +6,7 @@
 //
 // Built only without the sanitizers, which bring allocators of their own.
 
+#include "player.hpp"
 #include "sim.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,9 @@
 // caught, runs are reproducible, and random play reaches the parts of the
 // game that only long play reaches.
 
-#include "reference.hpp"
+#include "checks.hpp"
+#include "player.hpp"
+#include "random.hpp"
 #include "sim.hpp"
 
 #include <gtest/gtest.h>

@@ -21,6 +21,8 @@
 // modes --frames and --play (frames.hpp).
 
 #include "frames.hpp"
+#include "player.hpp"
+#include "random.hpp"
 #include "reference.hpp"
 #include "sim.hpp"
 

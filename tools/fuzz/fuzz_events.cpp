@@ -24,6 +24,7 @@
 // Ticks stop at 1,000 per input, or at 120 with the reference steps, whose
 // plain scans are slow under the sanitizers.
 
+#include "player.hpp"
 #include "sim.hpp"
 
 #include <cstdint>

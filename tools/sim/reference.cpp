@@ -1,7 +1,5 @@
 #include "reference.hpp"
 
-#include "sim.hpp"
-
 // --- spawn -------------------------------------------------------------------
 
 static void ref_attempt_placement(Comet comets[], int count, int i) {

@@ -5,6 +5,7 @@
 // can replay every pass with these and compare the whole state with the
 // game's after every pass, which shows that the faster forms change nothing.
 
+#include "replay.hpp"
 #include "shell/game.hpp"
 
 // Every free comet slot gets one placement attempt, checked against all
@@ -17,3 +18,6 @@ void ref_land_comets(Block block[], int count, Comet comets[], int comet_count);
 // Step 6 compares every resting slot with every falling slot.
 void ref_drop_blocks(Block block[], int count, OpadRow opad[], const PointList liniab[],
                      const int tab[][2]);
+
+// The three as the replay's StepFunctions.
+StepFunctions reference_steps();

@@ -5,91 +5,33 @@
 // and checks the game's invariants after every pass.
 //
 // Beside the real pass it replays the same pass on a copy of the state, step
-// by step in the order of the tick, through the public step functions (or
-// through the plain reference versions of those the game runs in a faster
-// form). The two states must agree after every pass; the replay also yields
-// the exact per-step figures of the summary (landings, row clears, lives lost).
+// by step in the order of the tick (replay.hpp), with the game's own step
+// functions or the plain reference versions of those the game runs in a
+// faster form (reference.hpp). The two states must agree after every pass;
+// the replay also yields the exact per-step figures of the summary (landings,
+// row clears, lives lost).
 //
-// One simulator runs at a time: it owns the process-wide game values and the
-// comet random source while it runs.
+// This file is the run itself: start, one pass, stop, snapshots of a game,
+// whole runs of random play. Its parts, each readable alone:
+//   random.hpp     the seeded generator and the comet random source
+//   trace_tap.hpp  reading the trace as the game writes it
+//   checks.hpp     the invariants and the comparison of two states
+//   replay.hpp     the step-by-step replay of a pass
+//   reference.hpp  the plain versions of the faster steps
+//   player.hpp     the random player
+//
+// One simulator runs at a time: it owns the process-wide game values, the
+// trace stream and the comet random source while it runs.
 
-#include "comets/collisions.hpp"
+#include "replay.hpp"
 #include "shell/game.hpp"
 #include "shell/process_values.hpp"
+#include "trace_tap.hpp"
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-// --- Deterministic random numbers ------------------------------------------
-
-// splitmix64: small, fast, and the same on every platform.
-struct SimRng {
-    std::uint64_t state;
-    std::uint64_t next();
-    // Uniform in 0 .. n - 1 (n > 0).
-    int below(int n);
-    // In lo .. hi inclusive.
-    int between(int lo, int hi);
-    // True with probability per_mille / 1000.
-    bool chance(int per_mille);
-};
-
-// The comet random source used while a simulator runs: non-negative values
-// from its own generator, independent of the C library's rand.
-void seed_comet_random(std::uint64_t seed);
-int sim_comet_random();
-std::uint64_t comet_random_state();
-void set_comet_random_state(std::uint64_t state);
-
-// --- Trace capture -----------------------------------------------------------
-
-// Reads the trace as the game writes it, line by line, without allocating.
-struct TraceTap {
-    char line[48];
-    int length;
-    bool overlong;            // the current line did not fit: not a game line
-    long long positions;      // "x:y" lines
-    long long cols;           // "col" lines
-    long long others;         // anything else
-    int last_x, last_y;       // the last position line
-    bool col_before_position; // a "col" came while no position line preceded it in the pass
-    // Since the last reset_pass: the lines of one pass.
-    int pass_positions;
-    int pass_cols;
-};
-
-// A stdio stream that feeds the tap; its buffer is the given static storage.
-std::FILE* open_trace_tap(TraceTap& tap, char* buffer, std::size_t size);
-void reset_pass(TraceTap& tap);
-
-// --- The invariants ----------------------------------------------------------
-
-// Checks the state as it stands between passes. Returns true when it holds;
-// otherwise writes what is wrong into why.
-bool check_state(const GameState& game, char* why, std::size_t why_size);
-
-// The part of check_state about what a pass without a tick can change: the
-// weapon flags, the scroll, the post-hit period, the ship and the bullets.
-bool check_loop_values(const GameState& game, char* why, std::size_t why_size);
-
-// Compares everything the game logic reads or writes (not the library
-// handles, not the current event). Returns true when equal; otherwise names
-// the first difference in why.
-bool same_game(const GameState& a, const GameState& b, char* why, std::size_t why_size);
-
-// --- The replay of one pass --------------------------------------------------
-
-// The step functions the replay calls for the parts the game runs in a
-// faster form: the game's own, or the plain reference versions (reference.hpp).
-struct StepFunctions {
-    void (*spawn)(Comet[], int);
-    void (*land)(Block[], int, Comet[], int);
-    void (*drop)(Block[], int, OpadRow[], const PointList[], const int[][2]);
-};
-StepFunctions game_steps();
-StepFunctions reference_steps();
-
+// What a run did, summed over its passes.
 struct SimCounts {
     long long passes;
     long long ticks;
@@ -109,8 +51,7 @@ struct SimCounts {
     int max_comets_live;
 };
 
-// --- The simulator -----------------------------------------------------------
-
+// One simulator, from sim_start to sim_stop.
 struct Sim {
     GameState game;   // the real state, driven by handle_event
     GameState replay; // the same pass, step by step
@@ -146,6 +87,8 @@ bool sim_pass(Sim& sim, const ALLEGRO_EVENT& ev, const ALLEGRO_MOUSE_STATE& stat
 // Puts the process-wide values back as sim_start found them; closes the taps.
 void sim_stop(Sim& sim);
 
+// --- Snapshots ---------------------------------------------------------------
+
 // What a simulated game depends on besides its GameState: the play values
 // and the state of the comet random source.
 struct SimValues {
@@ -174,30 +117,6 @@ void restore_snapshot(const SimSnapshot& snapshot, GameState& game);
 // random source goes on from `seed`.
 void sim_start_at(Sim& sim, const SimSnapshot& snapshot, std::uint64_t seed, bool reference);
 
-// --- Random play ---------------------------------------------------------------
-
-// A player who moves the pointer in and far outside the window, presses and
-// holds buttons 1 to 5, types, and switches away now and then. Part of the
-// time the ship sits far away, so comets land, rows fill and clear and blocks
-// fall.
-struct Player {
-    SimRng rng;
-    int phase;       // what the player is doing now
-    int phase_ticks; // ticks left in this phase
-    int x, y;        // the pointer
-    int held;        // buttons held, bit 0 = button 1
-    int pending;     // events still to send before the next timer event
-    int slow_ticks;  // ticks since slow comets were switched on
-    bool slow_off;   // a press of button 3 to switch them off is on its way
-};
-
-void player_start(Player& player, std::uint64_t seed);
-
-// The next event and the mouse state polled before it. Sets
-// queue_empty_after when no other event waits behind this one.
-void player_next(Player& player, const GameState& game, ALLEGRO_EVENT& ev,
-                 ALLEGRO_MOUSE_STATE& state, bool& queue_empty_after);
-
 // --- Whole runs ----------------------------------------------------------------
 
 struct SimResult {
@@ -209,8 +128,8 @@ struct SimResult {
     SimCounts counts;
 };
 
-// Runs random play until `ticks` timer events have been handled, or until the
-// first violation.
+// Runs random play (player.hpp) until `ticks` timer events have been handled,
+// or until the first violation.
 SimResult sim_run(std::uint64_t seed, long long ticks, bool reference);
 
 // One line: the figures of a run.

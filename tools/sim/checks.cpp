@@ -1,0 +1,265 @@
+#include "checks.hpp"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+// --- Invariants --------------------------------------------------------------
+
+static bool fail_with(char* why, std::size_t why_size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(why, why_size, format, args);
+    va_end(args);
+    return false;
+}
+
+// Column index of a column centre, or -1.
+static int column_of(int x) {
+    if (x < column_x(0) || x > column_x(grid_columns - 1) || (x - half_cell_px) % cell_px != 0) {
+        return -1;
+    }
+    return (x - half_cell_px) / cell_px;
+}
+
+// The tables that never change after start-up, as build_grid makes them.
+struct FixedTables {
+    int tab[grid_rows][2];
+    PointList linie[grid_rows];
+};
+
+static const FixedTables& fixed_tables() {
+    static const FixedTables tables = [] {
+        FixedTables t{};
+        for (int r = 0; r < grid_rows; ++r) {
+            t.tab[r][0] = r;
+            t.tab[r][1] = row_y(r);
+            for (int c = 0; c < grid_columns; ++c) {
+                t.linie[r].push_back({column_x(c), row_y(r)});
+            }
+        }
+        return t;
+    }();
+    return tables;
+}
+
+// A fixed table that changed: where.
+static bool check_fixed_row(const GameState& game, int r, char* why, std::size_t why_size) {
+    const FixedTables& fixed = fixed_tables();
+    if (game.tab[r][0] != r || game.tab[r][1] != row_y(r)) {
+        return fail_with(why, why_size, "tab[%d] is {%d, %d}", r, game.tab[r][0], game.tab[r][1]);
+    }
+    const PointList& all = game.linie[r];
+    if (all.size() != grid_columns) {
+        return fail_with(why, why_size, "linie[%d] holds %d points", r, all.size());
+    }
+    for (int c = 0; c < grid_columns; ++c) {
+        if (all[c] != fixed.linie[r][c]) {
+            return fail_with(why, why_size, "linie[%d][%d] is {%d, %d}", r, c, all[c][0],
+                             all[c][1]);
+        }
+    }
+    return fail_with(why, why_size, "opad[%d].points differs from linie[%d]", r, r);
+}
+
+static bool check_rows(const GameState& game, char* why, std::size_t why_size) {
+    const FixedTables& fixed = fixed_tables();
+    for (int r = 0; r < grid_rows; ++r) {
+        const int y = row_y(r);
+        if (std::memcmp(game.tab[r], fixed.tab[r], sizeof fixed.tab[r]) != 0 ||
+            std::memcmp(&game.linie[r], &fixed.linie[r], sizeof(PointList)) != 0 ||
+            std::memcmp(&game.opad[r].points, &fixed.linie[r], sizeof(PointList)) != 0) {
+            return check_fixed_row(game, r, why, why_size);
+        }
+        const PointList& taken = game.liniab[r];
+        const PointList& free = game.liniaf[r];
+        if (taken.size() < 0 || taken.size() > grid_columns || free.size() < 0 ||
+            free.size() > grid_columns || taken.size() + free.size() != grid_columns) {
+            return fail_with(why, why_size, "row %d lists %d occupied + %d free cells", r,
+                             taken.size(), free.size());
+        }
+        unsigned seen = 0;
+        const PointList* lists[2] = {&taken, &free};
+        for (const PointList* list : lists) {
+            for (const Point& p : *list) {
+                const int c = column_of(p[0]);
+                if (c < 0 || p[1] != y) {
+                    return fail_with(why, why_size, "row %d lists the point {%d, %d}", r, p[0],
+                                     p[1]);
+                }
+                if (seen & (1u << c)) {
+                    return fail_with(why, why_size, "row %d lists the cell {%d, %d} twice", r, p[0],
+                                     p[1]);
+                }
+                seen |= 1u << c;
+            }
+        }
+        for (int i = 1; i < taken.size(); ++i) {
+            if (!(taken[i - 1] < taken[i])) {
+                return fail_with(why, why_size, "liniab[%d] is not sorted at %d", r, i);
+            }
+        }
+    }
+    return true;
+}
+
+static bool check_comets(const GameState& game, char* why, std::size_t why_size) {
+    unsigned columns = 0;
+    for (int i = 0; i < comet_count; ++i) {
+        const Comet& comet = game.comets[i];
+        if (comet.id != 2 || comet.speed != 5 || comet.reserved != 0 || comet.boundx != 18 ||
+            comet.boundy != 18 || comet.landed) {
+            return fail_with(why, why_size, "comet %d: a fixed field changed", i);
+        }
+        if (!comet.live) {
+            continue;
+        }
+        const int c = column_of(comet.x);
+        if (c < 0) {
+            return fail_with(why, why_size, "live comet %d at x %d, not a column centre", i,
+                             comet.x);
+        }
+        if (columns & (1u << c)) {
+            return fail_with(why, why_size, "live comet %d shares x %d with another", i, comet.x);
+        }
+        columns |= 1u << c;
+    }
+    return true;
+}
+
+static bool check_blocks(const GameState& game, char* why, std::size_t why_size) {
+    for (int i = 0; i < block_count; ++i) {
+        const Block& block = game.block[i];
+        if (block.boundx != block_half_extent || block.boundy != block_half_extent) {
+            return fail_with(why, why_size, "block %d: half-extents changed", i);
+        }
+        if (!block.active) {
+            continue;
+        }
+        // Blocks come from comets on column centres, at y 580 or a multiple of
+        // 5 above another block, and fall in steps of 5 down to 580 at most;
+        // the landing step removes every block at y 5 or less.
+        if (column_of(block.x) < 0 || block.y % block_fall_px != 0 || block.y <= top_removal_y ||
+            block.y > bottom_row_y) {
+            return fail_with(why, why_size, "block %d at {%d, %d}", i, block.x, block.y);
+        }
+    }
+    return true;
+}
+
+static bool check_bullets(const GameState& game, char* why, std::size_t why_size) {
+    for (int i = 0; i < bullet_count; ++i) {
+        if (game.bullets[i].id != 1 || game.bullets[i].speed != 10) {
+            return fail_with(why, why_size, "bullet %d: a fixed field changed", i);
+        }
+    }
+    return true;
+}
+
+bool check_loop_values(const GameState& game, char* why, std::size_t why_size) {
+    int flags = 0;
+    int flagged = -1;
+    for (int m = 0; m < weapon_mode_count; ++m) {
+        if (weapons[m]) {
+            ++flags;
+            flagged = m;
+        }
+    }
+    if (flags != 1 || flagged != game.weapon) {
+        return fail_with(why, why_size, "weapons {%d %d %d %d} with weapon %d", weapons[0],
+                         weapons[1], weapons[2], weapons[3], game.weapon);
+    }
+    if (game.bg_y < 0 || game.bg_y > window_h - bg_scroll_px || game.bg_y % 2 != 0) {
+        return fail_with(why, why_size, "bg_y is %d", game.bg_y);
+    }
+    // The count restarts at 0 with the hit and the pass that brings it to
+    // 120 ends the period, so between passes it is at most 119.
+    if (ship_hit && (hit_period_count < 0 || hit_period_count >= hit_period_events)) {
+        return fail_with(why, why_size, "post-hit period with hit_period_count %d",
+                         hit_period_count);
+    }
+    const Ship& ship = game.ship;
+    if (ship.id != 0 || ship.speed != 7 || ship.boundx != 45 || ship.boundy != 30 ||
+        ship.score != 0 || !ship.visible) {
+        return fail_with(why, why_size, "ship: a fixed field changed");
+    }
+    return check_bullets(game, why, why_size);
+}
+
+bool check_state(const GameState& game, char* why, std::size_t why_size) {
+    return check_loop_values(game, why, why_size) && check_rows(game, why, why_size) &&
+           check_comets(game, why, why_size) && check_blocks(game, why, why_size);
+}
+
+// --- Comparing two states ----------------------------------------------------
+
+static bool same_list(const PointList& a, const PointList& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0 || a == b;
+}
+
+bool same_game(const GameState& a, const GameState& b, char* why, std::size_t why_size) {
+    if (a.done != b.done || a.redraw != b.redraw || a.weapon != b.weapon || a.bg_y != b.bg_y) {
+        return fail_with(why, why_size, "loop fields differ");
+    }
+    if (std::memcmp(a.tab, b.tab, sizeof a.tab) != 0) {
+        return fail_with(why, why_size, "tab differs");
+    }
+    const Ship& s = a.ship;
+    const Ship& t = b.ship;
+    if (s.id != t.id || s.x != t.x || s.y != t.y || s.lives != t.lives || s.speed != t.speed ||
+        s.boundx != t.boundx || s.boundy != t.boundy || s.score != t.score ||
+        s.visible != t.visible) {
+        return fail_with(why, why_size, "ship differs: {%d, %d} %d lives vs {%d, %d} %d lives", s.x,
+                         s.y, s.lives, t.x, t.y, t.lives);
+    }
+    // Equal bytes mean equal fields; only when the bytes differ are the
+    // fields compared one by one (padding may differ where fields do not).
+    const bool same_bullets = std::memcmp(a.bullets, b.bullets, sizeof a.bullets) == 0;
+    for (int i = 0; !same_bullets && i < bullet_count; ++i) {
+        const Bullet& p = a.bullets[i];
+        const Bullet& q = b.bullets[i];
+        if (p.id != q.id || p.x != q.x || p.x0 != q.x0 || p.y != q.y || p.live != q.live ||
+            p.speed != q.speed) {
+            return fail_with(why, why_size, "bullet %d differs", i);
+        }
+    }
+    const bool same_comets = std::memcmp(a.comets, b.comets, sizeof a.comets) == 0;
+    for (int i = 0; !same_comets && i < comet_count; ++i) {
+        const Comet& p = a.comets[i];
+        const Comet& q = b.comets[i];
+        if (p.id != q.id || p.x != q.x || p.y != q.y || p.live != q.live || p.speed != q.speed ||
+            p.reserved != q.reserved || p.boundx != q.boundx || p.boundy != q.boundy ||
+            p.landed != q.landed) {
+            return fail_with(why, why_size,
+                             "comet %d differs: {%d, %d} live %d vs {%d, %d} live %d", i, p.x, p.y,
+                             p.live, q.x, q.y, q.live);
+        }
+    }
+    const bool same_blocks = std::memcmp(a.block, b.block, sizeof a.block) == 0;
+    for (int i = 0; !same_blocks && i < block_count; ++i) {
+        const Block& p = a.block[i];
+        const Block& q = b.block[i];
+        if (p.x != q.x || p.y != q.y || p.active != q.active || p.resting != q.resting ||
+            p.registered != q.registered || p.boundx != q.boundx || p.boundy != q.boundy) {
+            return fail_with(why, why_size,
+                             "block %d differs: {%d, %d} a%d r%d g%d vs {%d, %d} a%d r%d g%d", i,
+                             p.x, p.y, p.active, p.resting, p.registered, q.x, q.y, q.active,
+                             q.resting, q.registered);
+        }
+    }
+    for (int r = 0; r < grid_rows; ++r) {
+        if (!same_list(a.linie[r], b.linie[r])) {
+            return fail_with(why, why_size, "linie[%d] differs", r);
+        }
+        if (!same_list(a.liniab[r], b.liniab[r])) {
+            return fail_with(why, why_size, "liniab[%d] differs", r);
+        }
+        if (!same_list(a.liniaf[r], b.liniaf[r])) {
+            return fail_with(why, why_size, "liniaf[%d] differs", r);
+        }
+        if (!same_list(a.opad[r].points, b.opad[r].points) || a.opad[r].solid != b.opad[r].solid) {
+            return fail_with(why, why_size, "opad[%d] differs", r);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// The game's invariants, checked on a state between loop passes, and the
+// comparison of two states. Each returns true when all is well; otherwise it
+// writes what is wrong into `why`.
+
+#include "shell/game.hpp"
+
+#include <cstddef>
+
+// Checks the whole state as it stands between passes: the loop values, the
+// row tables, the comets and the blocks.
+bool check_state(const GameState& game, char* why, std::size_t why_size);
+
+// The part of check_state about what a pass without a tick can change: the
+// weapon flags, the scroll, the post-hit period, the ship and the bullets.
+bool check_loop_values(const GameState& game, char* why, std::size_t why_size);
+
+// Compares everything the game logic reads or writes (not the library
+// handles, not the current event). Returns true when equal; otherwise names
+// the first difference in why.
+bool same_game(const GameState& a, const GameState& b, char* why, std::size_t why_size);

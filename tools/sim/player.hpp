@@ -1,0 +1,31 @@
+#pragma once
+
+// The random player: a seeded stream of events for the simulator, with the
+// mouse state polled before each, as a player and the window system would
+// send them. It moves the pointer in and far outside the window, presses and
+// holds buttons 1 to 5, types, and switches away now and then. Part of the
+// time the ship sits far away, so comets land, rows fill and clear and
+// blocks fall; a comet lost below the window is chased with the ship.
+
+#include "random.hpp"
+#include "shell/game.hpp"
+
+#include <cstdint>
+
+struct Player {
+    SimRng rng;
+    int phase;       // what the player is doing now
+    int phase_ticks; // ticks left in this phase
+    int x, y;        // the pointer
+    int held;        // buttons held, bit 0 = button 1
+    int pending;     // events still to send before the next timer event
+    int slow_ticks;  // ticks since slow comets were switched on
+    bool slow_off;   // a press of button 3 to switch them off is on its way
+};
+
+void player_start(Player& player, std::uint64_t seed);
+
+// The next event and the mouse state polled before it, for the game as it
+// stands. Sets queue_empty_after when no other event waits behind this one.
+void player_next(Player& player, const GameState& game, ALLEGRO_EVENT& ev,
+                 ALLEGRO_MOUSE_STATE& state, bool& queue_empty_after);
