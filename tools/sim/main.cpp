@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
                 end = argv[i];
             }
         } else if (std::strcmp(argv[i], "--reference") == 0) {
+            reference = true;
             continue;
         } else {
             usage();
@@ -41,10 +42,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    for (int i = 1; i < argc; ++i) {
-        reference = reference || std::strcmp(argv[i], "--reference") == 0;
-    }
-
     const auto start = std::chrono::steady_clock::now();
     const SimResult result = sim_run(seed, ticks, reference);
     const double seconds =
