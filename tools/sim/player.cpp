@@ -116,7 +116,7 @@ static void display_event(Player& p, ALLEGRO_EVENT& ev) {
     }
 }
 
-static void hunt_event(Player& p, const GameState& game, ALLEGRO_EVENT& ev) {
+static void hunt_event(Player& p, ALLEGRO_EVENT& ev) {
     const int pick = p.rng.below(1000);
     if (pick < 700) {
         // Follow the falling comets and the stacks, mostly low in the window.
@@ -157,7 +157,6 @@ static void hunt_event(Player& p, const GameState& game, ALLEGRO_EVENT& ev) {
     } else {
         key_event(p, ev);
     }
-    (void)game;
 }
 
 static void chaos_event(Player& p, ALLEGRO_EVENT& ev) {
@@ -327,5 +326,5 @@ void player_next(Player& p, const GameState& game, ALLEGRO_EVENT& ev, ALLEGRO_MO
         edge_event(p, ev);
         return;
     }
-    hunt_event(p, game, ev);
+    hunt_event(p, ev);
 }
