@@ -14,14 +14,6 @@ static bool fail_with(char* why, std::size_t why_size, const char* format, ...) 
     return false;
 }
 
-// Column index of a column centre, or -1.
-static int column_of(int x) {
-    if (x < column_x(0) || x > column_x(grid_columns - 1) || (x - half_cell_px) % cell_px != 0) {
-        return -1;
-    }
-    return (x - half_cell_px) / cell_px;
-}
-
 // The tables that never change after start-up, as build_grid makes them.
 struct FixedTables {
     int tab[grid_rows][2];
@@ -82,7 +74,7 @@ static bool check_rows(const GameState& game, char* why, std::size_t why_size) {
         const PointList* lists[2] = {&taken, &free};
         for (const PointList* list : lists) {
             for (const Point& p : *list) {
-                const int c = column_of(p[0]);
+                const int c = column_at(p[0]);
                 if (c < 0 || p[1] != y) {
                     return fail_with(why, why_size, "row %d lists the point {%d, %d}", r, p[0],
                                      p[1]);
@@ -114,7 +106,7 @@ static bool check_comets(const GameState& game, char* why, std::size_t why_size)
         if (!comet.live) {
             continue;
         }
-        const int c = column_of(comet.x);
+        const int c = column_at(comet.x);
         if (c < 0) {
             return fail_with(why, why_size, "live comet %d at x %d, not a column centre", i,
                              comet.x);
@@ -139,7 +131,7 @@ static bool check_blocks(const GameState& game, char* why, std::size_t why_size)
         // Blocks come from comets on column centres, at y 580 or a multiple of
         // 5 above another block, and fall in steps of 5 down to 580 at most;
         // the landing step removes every block at y 5 or less.
-        if (column_of(block.x) < 0 || block.y % block_fall_px != 0 || block.y <= top_removal_y ||
+        if (column_at(block.x) < 0 || block.y % block_fall_px != 0 || block.y <= top_removal_y ||
             block.y > bottom_row_y) {
             return fail_with(why, why_size, "block %d at {%d, %d}", i, block.x, block.y);
         }
