@@ -5,6 +5,7 @@
 #include "checks.hpp"
 #include "player.hpp"
 #include "random.hpp"
+#include "reference.hpp"
 #include "sim.hpp"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,51 @@ TEST(SimSnapshot, PutsTheGameBack) {
     sim_stop(*sim);
     delete later;
     delete taken;
+    delete sim;
+}
+
+// The step-by-step tick without figures, as the benchmarks time it, is
+// run_tick, with the game's steps and with the plain ones: from games of
+// random play, 500 ticks each way, compared after every tick.
+TEST(ReplayTick, WithoutFiguresIsRunTick) {
+    Sim* sim = new Sim;
+    sim_start(*sim, 4, false);
+    Player player;
+    player_start(player, 4);
+    GameState* ticked = new GameState;
+    GameState* replayed = new GameState;
+    ALLEGRO_EVENT ev;
+    ALLEGRO_MOUSE_STATE state;
+    bool empty = false;
+    for (const long long at : {3000, 6000}) {
+        while (sim->counts.ticks < at) {
+            player_next(player, sim->game, ev, state, empty);
+            ASSERT_TRUE(sim_pass(*sim, ev, state, empty)) << sim->why;
+        }
+        const SimValues start = sim_values();
+        for (const StepFunctions& steps : {game_steps(), reference_steps()}) {
+            *ticked = sim->game;
+            *replayed = sim->game;
+            SimValues ticked_values = start;
+            SimValues replayed_values = start;
+            for (int t = 1; t <= 500; ++t) {
+                set_sim_values(ticked_values);
+                run_tick(*ticked);
+                ticked_values = sim_values();
+                set_sim_values(replayed_values);
+                replay_tick(*replayed, steps, nullptr);
+                replayed_values = sim_values();
+                char why[256] = "";
+                ASSERT_TRUE(same_game(*ticked, *replayed, why, sizeof why))
+                    << "tick " << at << " + " << t << ": " << why;
+                ASSERT_TRUE(ticked_values == replayed_values) << "tick " << at << " + " << t;
+            }
+        }
+        set_sim_values(start);
+    }
+    sim_stop(*sim);
+    delete replayed;
+    delete ticked;
     delete sim;
 }
 

@@ -10,7 +10,8 @@
 //                      resting block on a row centre starts to fall
 //   ...Plain           the same ticks with the plain reference versions of
 //                      the three steps that run in a faster form (spawning,
-//                      landing, falling), for comparison
+//                      landing, falling), for comparison: the simulator's
+//                      step-by-step tick (replay_tick)
 //   DrawTypical/Worst  draw_frame on a memory bitmap, then the clear (the
 //                      library's software path, not the window's)
 //
@@ -24,6 +25,7 @@
 #include "player.hpp"
 #include "random.hpp"
 #include "reference.hpp"
+#include "replay.hpp"
 #include "sim.hpp"
 
 #include <allegro5/allegro.h>
@@ -171,18 +173,11 @@ void report(benchmark::State& state, const std::string& name, double seconds, lo
 
 GameState work; // the tick's state, outside the timed region
 
-// run_tick's order with the plain reference steps where the game has faster ones.
+// run_tick's steps with the plain reference versions where the game has
+// faster ones: the simulator's step-by-step tick, whose every pass it checks
+// against the game's.
 void plain_tick(GameState& g) {
-    move_bullets_for_weapon(g.bullets, bullet_count);
-    ref_spawn_comets(g.comets, comet_count);
-    move_comets(g.comets, comet_count);
-    collide_bullets_comets(g.bullets, bullet_count, g.comets, comet_count);
-    collide_comets_ship(g.comets, comet_count, g.ship);
-    ref_land_comets(g.block, block_count, g.comets, comet_count);
-    register_blocks(g.block, block_count, g.tab, g.liniab, g.liniaf);
-    clear_full_rows(g.block, block_count, g.linie, g.liniab, g.liniaf, g.opad);
-    ref_drop_blocks(g.block, block_count, g.opad, g.liniab, g.tab);
-    collide_blocks_ship(g.block, block_count, g.liniab, g.liniaf, g.tab, g.ship);
+    replay_tick(g, reference_steps(), nullptr);
 }
 
 using Tick = void (*)(GameState&);

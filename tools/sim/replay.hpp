@@ -34,9 +34,14 @@ struct PassFigures {
     bool slow_toggled;
 };
 
-// One loop pass in handle_event's order, with the given versions of the
-// faster steps; adds what it did to the figures.
+// One loop pass in handle_event's order, its tick by replay_tick; adds what
+// it did to the figures.
 void replay_pass(GameState& game, const StepFunctions& steps, PassFigures& figures);
+
+// One tick in run_tick's order, with the given versions of the faster steps.
+// With figures, also counts what the steps did; without (nullptr), it is the
+// bare list of steps, as the benchmarks time it.
+void replay_tick(GameState& game, const StepFunctions& steps, PassFigures* figures);
 
 // Lives are counted down with wraparound: how many were lost between two
 // readings.
