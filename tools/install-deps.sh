@@ -2,18 +2,25 @@
 # Installs the Debian packages Cometfall needs that are not there yet.
 #   tools/install-deps.sh         what building and playing needs
 #   tools/install-deps.sh --test  that, plus what the tests need
+#   tools/install-deps.sh --fuzz  that, plus clang for the fuzzer (tools/fuzz/run.sh)
 set -euo pipefail
 
 # dpkg-dev: dpkg-buildflags gives the build its hardening flags.
 packages=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev dpkg-dev)
-if [[ "${1:-}" == "--test" ]]; then
+case "${1:-}" in
+--test)
     packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool libx11-dev
-        libgl1-mesa-dri clang libclang-rt-14-dev dpkg-dev file man-db)
+        libgl1-mesa-dri dpkg-dev file man-db)
     # the package test: checks the desktop entry, the AppStream description
     # (appstreamcli), the package as a whole (lintian) and the hardening of
     # the game (hardening-check from devscripts, objdump from binutils)
     packages+=(desktop-file-utils appstream lintian devscripts binutils)
-fi
+    ;;
+--fuzz)
+    # clang's libFuzzer and sanitizer runtimes
+    packages+=(clang libclang-rt-14-dev)
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
