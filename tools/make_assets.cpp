@@ -31,8 +31,8 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTau = 2.0f * kPi;
+constexpr float pi = 3.14159265358979f;
+constexpr float tau = 2.0f * pi;
 
 // Allegro ran out of memory or refused a bitmap: nothing sensible can be drawn any more.
 [[noreturn]] void fatal(const char* what) {
@@ -75,8 +75,8 @@ float dot(Vec3 a, Vec3 b) {
 
 // Key light for every sprite: from the upper left, in image coordinates (y grows downwards,
 // z points out of the screen).
-const Vec3 kLight = normalize({-0.5f, -0.7f, 0.62f});
-const Vec3 kHalfway = normalize({kLight.x, kLight.y, kLight.z + 1.0f});
+const Vec3 light = normalize({-0.5f, -0.7f, 0.62f});
+const Vec3 halfway = normalize({light.x, light.y, light.z + 1.0f});
 
 // Straight (not premultiplied) colour, components nominally 0..1.
 struct Color {
@@ -134,11 +134,11 @@ std::uint32_t hash3(std::int32_t x, std::int32_t y, std::uint32_t seed) {
     return h;
 }
 
-float hashUnit(std::int32_t x, std::int32_t y, std::uint32_t seed) {
+float hash_unit(std::int32_t x, std::int32_t y, std::uint32_t seed) {
     return static_cast<float>(hash3(x, y, seed) >> 8) / static_cast<float>(1 << 24);
 }
 
-int wrapIndex(int i, int period) {
+int wrap_index(int i, int period) {
     if (period <= 0) {
         return i;
     }
@@ -148,7 +148,7 @@ int wrapIndex(int i, int period) {
 
 // Gradient noise on an integer lattice, roughly in -1..1. A positive period makes the lattice
 // wrap along that axis, which makes the noise tile with that many cells.
-float gradientNoise(float x, float y, int periodX, int periodY, std::uint32_t seed) {
+float gradient_noise(float x, float y, int period_x, int period_y, std::uint32_t seed) {
     const float fx0 = std::floor(x);
     const float fy0 = std::floor(y);
     const int ix = static_cast<int>(fx0);
@@ -158,7 +158,7 @@ float gradientNoise(float x, float y, int periodX, int periodY, std::uint32_t se
 
     auto corner = [&](int cx, int cy, float dx, float dy) {
         const float angle =
-            hashUnit(wrapIndex(ix + cx, periodX), wrapIndex(iy + cy, periodY), seed) * kTau;
+            hash_unit(wrap_index(ix + cx, period_x), wrap_index(iy + cy, period_y), seed) * tau;
         return std::cos(angle) * dx + std::sin(angle) * dy;
     };
     auto fade = [](float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); };
@@ -173,16 +173,17 @@ float gradientNoise(float x, float y, int periodX, int periodY, std::uint32_t se
 }
 
 // Fractal sum of gradient noise, normalised to roughly -1..1.
-float fbm(float x, float y, int octaves, int periodX, int periodY, std::uint32_t seed) {
+float fbm(float x, float y, int octaves, int period_x, int period_y, std::uint32_t seed) {
     float sum = 0, amp = 1, norm = 0;
     for (int o = 0; o < octaves; ++o) {
-        sum += amp * gradientNoise(x, y, periodX, periodY, seed + 101u * static_cast<unsigned>(o));
+        sum +=
+            amp * gradient_noise(x, y, period_x, period_y, seed + 101u * static_cast<unsigned>(o));
         norm += amp;
         amp *= 0.5f;
         x *= 2;
         y *= 2;
-        periodX *= 2;
-        periodY *= 2;
+        period_x *= 2;
+        period_y *= 2;
     }
     return sum / norm;
 }
@@ -239,7 +240,7 @@ class Canvas {
 
     // Adds emitted light. On transparent parts of a sprite the light also adds opacity, so a
     // glow around a shape shows up as a soft halo instead of vanishing.
-    void addLight(int x, int y, Color c, float intensity) {
+    void add_light(int x, int y, Color c, float intensity) {
         if (!inside(x, y) || intensity <= 0) {
             return;
         }
@@ -302,7 +303,7 @@ class Canvas {
                     }
                 }
                 const float jitter =
-                    dither ? (hashUnit(x, y, 0xD17u) + hashUnit(x, y, 0xE7Au) - 1.0f) : 0.0f;
+                    dither ? (hash_unit(x, y, 0xD17u) + hash_unit(x, y, 0xE7Au) - 1.0f) : 0.0f;
                 for (int i = 0; i < 3; ++i) {
                     const float v = std::round(clamp01(c[i]) * 255.0f + jitter);
                     row[x * 4 + i] = static_cast<unsigned char>(std::clamp(v, 0.0f, 255.0f));
@@ -411,7 +412,7 @@ Coverage grow(const Coverage& src, float px) {
 
 // Surface normals for a flat shape given a rounded bevel: the mask is blurred into a height
 // field whose slopes light up the edges facing the light and shade the others.
-std::vector<Vec3> bevelNormals(const Coverage& m, float sigma, float strength) {
+std::vector<Vec3> bevel_normals(const Coverage& m, float sigma, float strength) {
     const Coverage hgt = blur(m, sigma);
     std::vector<Vec3> n(hgt.v.size());
     for (int y = 0; y < m.h; ++y) {
@@ -429,14 +430,14 @@ std::vector<Vec3> bevelNormals(const Coverage& m, float sigma, float strength) {
 // averages it down to per-pixel coverage.
 class ShapeMask {
   public:
-    static constexpr int kSuper = 4;
+    static constexpr int supersample = 4;
 
     ShapeMask(int w, int h) : w_(w), h_(h) {
         ALLEGRO_STATE st;
         al_store_state(&st, ALLEGRO_STATE_NEW_BITMAP_PARAMETERS | ALLEGRO_STATE_TARGET_BITMAP);
         al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
         al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE);
-        bmp_ = al_create_bitmap(w * kSuper, h * kSuper);
+        bmp_ = al_create_bitmap(w * supersample, h * supersample);
         if (!bmp_) {
             fatal("cannot create a memory bitmap for a shape mask");
         }
@@ -470,7 +471,7 @@ class ShapeMask {
         });
     }
     // The polygon plus its mirror image about the vertical line x = axis.
-    void mirroredPolygon(const std::vector<Vec2>& pts, float axis) {
+    void mirrored_polygon(const std::vector<Vec2>& pts, float axis) {
         polygon(pts);
         std::vector<Vec2> m;
         for (auto it = pts.rbegin(); it != pts.rend(); ++it) {
@@ -481,7 +482,7 @@ class ShapeMask {
     void ellipse(float cx, float cy, float rx, float ry) {
         paint([&](ALLEGRO_COLOR c) { al_draw_filled_ellipse(cx, cy, rx, ry, c); });
     }
-    void roundedRect(float x1, float y1, float x2, float y2, float r) {
+    void rounded_rect(float x1, float y1, float x2, float y2, float r) {
         paint([&](ALLEGRO_COLOR c) { al_draw_filled_rounded_rectangle(x1, y1, x2, y2, r, r, c); });
     }
     void line(float x1, float y1, float x2, float y2, float thickness) {
@@ -495,15 +496,15 @@ class ShapeMask {
         if (!lr) {
             fatal("cannot read back a shape mask");
         }
-        const float norm = 1.0f / (255.0f * kSuper * kSuper);
+        const float norm = 1.0f / (255.0f * supersample * supersample);
         for (int y = 0; y < h_; ++y) {
             for (int x = 0; x < w_; ++x) {
                 int sum = 0;
-                for (int sy = 0; sy < kSuper; ++sy) {
+                for (int sy = 0; sy < supersample; ++sy) {
                     const auto* row = static_cast<const unsigned char*>(lr->data) +
-                                      static_cast<long>(y * kSuper + sy) * lr->pitch;
-                    for (int sx = 0; sx < kSuper; ++sx) {
-                        sum += row[(x * kSuper + sx) * 4 + 3];
+                                      static_cast<long>(y * supersample + sy) * lr->pitch;
+                    for (int sx = 0; sx < supersample; ++sx) {
+                        sum += row[(x * supersample + sx) * 4 + 3];
                     }
                 }
                 out.ref(x, y) = static_cast<float>(sum) * norm;
@@ -514,21 +515,21 @@ class ShapeMask {
     }
 
   private:
-    template <class F> void paint(F&& drawShape) {
+    template <class F> void paint(F&& draw_shape) {
         ALLEGRO_STATE st;
         al_store_state(&st, ALLEGRO_STATE_TARGET_BITMAP | ALLEGRO_STATE_TRANSFORM |
                                 ALLEGRO_STATE_BLENDER);
         al_set_target_bitmap(bmp_);
         ALLEGRO_TRANSFORM t;
         al_identity_transform(&t);
-        al_scale_transform(&t, kSuper, kSuper);
+        al_scale_transform(&t, supersample, supersample);
         al_use_transform(&t);
         if (erase_) {
             al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
-            drawShape(al_map_rgba(0, 0, 0, 0));
+            draw_shape(al_map_rgba(0, 0, 0, 0));
         } else {
             al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
-            drawShape(al_map_rgba(255, 255, 255, 255));
+            draw_shape(al_map_rgba(255, 255, 255, 255));
         }
         al_restore_state(&st);
     }
@@ -539,7 +540,7 @@ class ShapeMask {
 };
 
 // Paints a shader over every pixel the mask touches.
-template <class Shader> void paintMask(Canvas& cv, const Coverage& m, Shader&& shade) {
+template <class Shader> void paint_mask(Canvas& cv, const Coverage& m, Shader&& shade) {
     for (int y = 0; y < m.h; ++y) {
         for (int x = 0; x < m.w; ++x) {
             const float a = m(x, y);
@@ -562,13 +563,13 @@ struct Star {
     float spikes = 0; // length of the four diffraction spikes, 0 for none
 };
 
-// Draws a star as light. With wrapHeight > 0 the star also shows up on the far edge when it
+// Draws a star as light. With wrap_height > 0 the star also shows up on the far edge when it
 // crosses the top or bottom, so a vertically scrolling image tiles cleanly.
-void drawStar(Canvas& cv, const Star& s, int wrapHeight) {
-    const float haloSigma = s.sigma * 4.0f + 1.0f;
+void draw_star(Canvas& cv, const Star& s, int wrap_height) {
+    const float halo_sigma = s.sigma * 4.0f + 1.0f;
     float reach = 3.0f * s.sigma + 1.0f;
     if (s.halo > 0) {
-        reach = std::max(reach, 3.0f * haloSigma);
+        reach = std::max(reach, 3.0f * halo_sigma);
     }
     reach = std::max(reach, s.spikes + 1.0f);
     const int r = static_cast<int>(std::ceil(reach));
@@ -578,15 +579,15 @@ void drawStar(Canvas& cv, const Star& s, int wrapHeight) {
         for (int ox = -r; ox <= r; ++ox) {
             const int px = cx + ox;
             int py = cy + oy;
-            if (wrapHeight > 0) {
-                py = wrapIndex(py, wrapHeight);
+            if (wrap_height > 0) {
+                py = wrap_index(py, wrap_height);
             }
             const float dx = static_cast<float>(cx + ox) + 0.5f - s.x;
             const float dy = static_cast<float>(cy + oy) + 0.5f - s.y;
             const float d2 = dx * dx + dy * dy;
             float i = s.intensity * std::exp(-0.5f * d2 / (s.sigma * s.sigma));
             if (s.halo > 0) {
-                i += s.halo * std::exp(-0.5f * d2 / (haloSigma * haloSigma));
+                i += s.halo * std::exp(-0.5f * d2 / (halo_sigma * halo_sigma));
             }
             if (s.spikes > 0) {
                 const float ax = std::abs(dx), ay = std::abs(dy);
@@ -594,13 +595,13 @@ void drawStar(Canvas& cv, const Star& s, int wrapHeight) {
                 const float fall = std::max(0.0f, 1.0f - along / s.spikes);
                 i += 0.55f * s.intensity * fall * fall * std::exp(-across * across / 0.18f);
             }
-            cv.addLight(px, py, s.color, i);
+            cv.add_light(px, py, s.color, i);
         }
     }
 }
 
 // Star colours, from hot blue to cool red, weighted towards white.
-Color starColor(Rng& rng, bool vivid) {
+Color star_color(Rng& rng, bool vivid) {
     static const std::array<Color, 7> pale = {
         rgb(190, 210, 255), rgb(215, 228, 255), rgb(255, 255, 255), rgb(255, 255, 255),
         rgb(255, 246, 226), rgb(255, 232, 196), rgb(255, 208, 170)};
@@ -616,64 +617,64 @@ Color starColor(Rng& rng, bool vivid) {
 // ---------------------------------------------------------------------------------------------
 // bg2.png: 800 x 600 night sky that tiles vertically
 
-constexpr int kBgW = 800;
-constexpr int kBgH = 600;
+constexpr int bg_w = 800; // px
+constexpr int bg_h = 600; // px
 
 // Everything about the sky depends on y only through this angle or through noise whose
-// lattice wraps every kBgH pixels, so the last row flows into the first.
-float skyPhase(float y) {
-    return kTau * y / kBgH;
+// lattice wraps every bg_h pixels, so the last row flows into the first.
+float sky_phase(float y) {
+    return tau * y / bg_h;
 }
 
 // Centre line and half-width of the meandering Milky Way band.
-float bandCentre(float y) {
-    const float p = skyPhase(y);
+float band_centre(float y) {
+    const float p = sky_phase(y);
     return 430.0f + 150.0f * std::sin(p + 0.6f) + 45.0f * std::sin(2.0f * p + 2.2f);
 }
-float bandWidth(float y) {
-    return 95.0f + 25.0f * std::sin(skyPhase(y) * 2.0f + 1.0f);
+float band_width(float y) {
+    return 95.0f + 25.0f * std::sin(sky_phase(y) * 2.0f + 1.0f);
 }
 
-float bandDensity(float x, float y) {
-    const float d = (x - bandCentre(y)) / bandWidth(y);
+float band_density(float x, float y) {
+    const float d = (x - band_centre(y)) / band_width(y);
     return std::exp(-0.5f * d * d);
 }
 
-// Noise over the sky; cellsDown must divide the height into whole lattice cells to tile.
-float skyNoise(float x, float y, float cellsDown, int octaves, std::uint32_t seed) {
-    const float cell = kBgH / cellsDown;
-    return fbm(x / cell, y / cell, octaves, 0, static_cast<int>(cellsDown), seed);
+// Noise over the sky; cells_down must divide the height into whole lattice cells to tile.
+float sky_noise(float x, float y, float cells_down, int octaves, std::uint32_t seed) {
+    const float cell = bg_h / cells_down;
+    return fbm(x / cell, y / cell, octaves, 0, static_cast<int>(cells_down), seed);
 }
 
-Canvas makeBackground() {
-    Canvas cv(kBgW, kBgH);
+Canvas make_background() {
+    Canvas cv(bg_w, bg_h);
     const Color deep = rgb(3, 4, 14);
     const Color upper = rgb(10, 13, 36);
     const Color violet = rgb(88, 52, 150);
     const Color teal = rgb(34, 104, 150);
     const Color rose = rgb(130, 44, 96);
 
-    for (int y = 0; y < kBgH; ++y) {
+    for (int y = 0; y < bg_h; ++y) {
         const float fy = static_cast<float>(y) + 0.5f;
-        const float p = skyPhase(fy);
+        const float p = sky_phase(fy);
         // Slow periodic swell between the deepest black-blue and a dusky navy.
         const float swell = 0.5f + 0.32f * std::cos(p) + 0.18f * std::cos(2.0f * p + 1.3f);
-        for (int x = 0; x < kBgW; ++x) {
+        for (int x = 0; x < bg_w; ++x) {
             const float fx = static_cast<float>(x) + 0.5f;
-            const float side = (fx - kBgW * 0.5f) / (kBgW * 0.5f);
+            const float side = (fx - bg_w * 0.5f) / (bg_w * 0.5f);
             Color c = mix(deep, upper, clamp01(swell) * (1.0f - 0.35f * side * side));
 
             // Milky Way: a soft glow, broken up by clouds and dark dust lanes.
-            const float band = bandDensity(fx, fy);
-            const float clouds = 0.5f + 0.5f * skyNoise(fx, fy, 4, 6, 11u);
-            const float dust = smoothstep(0.05f, 0.45f, skyNoise(fx + 37, fy, 6, 5, 23u));
-            const float hue = 0.5f + 0.5f * skyNoise(fx, fy, 2, 3, 31u);
+            const float band = band_density(fx, fy);
+            const float clouds = 0.5f + 0.5f * sky_noise(fx, fy, 4, 6, 11u);
+            const float dust = smoothstep(0.05f, 0.45f, sky_noise(fx + 37, fy, 6, 5, 23u));
+            const float hue = 0.5f + 0.5f * sky_noise(fx, fy, 2, 3, 31u);
             const float glow = band * (0.25f + 0.75f * clouds * clouds) * (1.0f - 0.7f * dust);
             c = plus(c, mix(violet, teal, smoothstep(0.3f, 0.7f, hue)), 0.40f * glow);
             c = plus(c, rgb(200, 190, 230), 0.06f * band * band * clouds);
 
             // A few faint wisps away from the band.
-            const float wisp = smoothstep(0.25f, 0.75f, skyNoise(fx, fy, 3, 5, 47u));
+            const float wisp = smoothstep(0.25f, 0.75f, sky_noise(fx, fy, 3, 5, 47u));
             c = plus(c, rose, 0.07f * wisp * (1.0f - band));
             cv.over(x, y, c);
         }
@@ -684,30 +685,30 @@ Canvas makeBackground() {
     // Faint field stars all over the sky.
     for (int i = 0; i < 1900; ++i) {
         const float b = rng.uniform();
-        stars.push_back({rng.range(0, kBgW), rng.range(0, kBgH), rng.range(0.42f, 0.55f),
-                         0.12f + 0.45f * b * b, starColor(rng, false)});
+        stars.push_back({rng.range(0, bg_w), rng.range(0, bg_h), rng.range(0.42f, 0.55f),
+                         0.12f + 0.45f * b * b, star_color(rng, false)});
     }
     // Dense, very faint dust of stars that makes the band grainy.
     for (int placed = 0; placed < 2200;) {
-        const float x = rng.range(0, kBgW), y = rng.range(0, kBgH);
-        if (rng.uniform() > bandDensity(x, y)) {
+        const float x = rng.range(0, bg_w), y = rng.range(0, bg_h);
+        if (rng.uniform() > band_density(x, y)) {
             continue;
         }
         stars.push_back({x, y, rng.range(0.40f, 0.5f), rng.range(0.08f, 0.3f),
-                         mix(starColor(rng, false), rgb(210, 200, 255), 0.3f)});
+                         mix(star_color(rng, false), rgb(210, 200, 255), 0.3f)});
         ++placed;
     }
     // Medium stars, some with a small glow.
     for (int i = 0; i < 240; ++i) {
-        Star s{rng.range(0, kBgW), rng.range(0, kBgH), rng.range(0.55f, 0.75f),
-               rng.range(0.5f, 0.95f), starColor(rng, rng.uniform() < 0.12f)};
+        Star s{rng.range(0, bg_w), rng.range(0, bg_h), rng.range(0.55f, 0.75f),
+               rng.range(0.5f, 0.95f), star_color(rng, rng.uniform() < 0.12f)};
         s.halo = rng.uniform() < 0.4f ? 0.04f : 0.0f;
         stars.push_back(s);
     }
     // Bright stars with halos; a handful get spikes and a few are strongly coloured.
     for (int i = 0; i < 30; ++i) {
-        Star s{rng.range(0, kBgW), rng.range(0, kBgH), rng.range(0.75f, 0.95f),
-               rng.range(1.1f, 1.6f), starColor(rng, rng.uniform() < 0.35f)};
+        Star s{rng.range(0, bg_w), rng.range(0, bg_h), rng.range(0.75f, 0.95f),
+               rng.range(1.1f, 1.6f), star_color(rng, rng.uniform() < 0.35f)};
         s.halo = rng.range(0.06f, 0.12f);
         s.spikes = (i % 4 == 0) ? rng.range(5.0f, 9.0f) : 0.0f;
         stars.push_back(s);
@@ -716,13 +717,13 @@ Canvas makeBackground() {
     stars.push_back({212.3f, 598.6f, 0.9f, 1.5f, rgb(200, 220, 255), 0.1f, 7.0f});
     stars.push_back({655.7f, 1.2f, 0.8f, 1.3f, rgb(255, 214, 160), 0.08f, 0.0f});
     for (const Star& s : stars) {
-        drawStar(cv, s, kBgH);
+        draw_star(cv, s, bg_h);
     }
 
     // Tiny distant galaxies: soft tilted smudges.
     for (int i = 0; i < 4; ++i) {
-        const float gx = rng.range(40, kBgW - 40), gy = rng.range(0, kBgH);
-        const float ang = rng.range(0, kPi), len = rng.range(4.0f, 7.0f);
+        const float gx = rng.range(40, bg_w - 40), gy = rng.range(0, bg_h);
+        const float ang = rng.range(0, pi), len = rng.range(4.0f, 7.0f);
         const float wid = len * rng.range(0.25f, 0.45f);
         const Color tint = mix(rgb(255, 226, 200), rgb(200, 210, 255), rng.uniform());
         const float ca = std::cos(ang), sa = std::sin(ang);
@@ -733,8 +734,8 @@ Canvas makeBackground() {
                 const float u = (dx * ca + dy * sa) / len, v = (-dx * sa + dy * ca) / wid;
                 const float r2 = u * u + v * v;
                 const float glow = 0.16f * std::exp(-1.5f * r2) + 0.25f * std::exp(-12.0f * r2);
-                cv.addLight(static_cast<int>(std::floor(gx)) + ox,
-                            wrapIndex(static_cast<int>(std::floor(gy)) + oy, kBgH), tint, glow);
+                cv.add_light(static_cast<int>(std::floor(gx)) + ox,
+                             wrap_index(static_cast<int>(std::floor(gy)) + oy, bg_h), tint, glow);
             }
         }
     }
@@ -753,7 +754,7 @@ class CometRock {
     CometRock(int size, std::uint64_t seed) : size_(size), seed_(static_cast<std::uint32_t>(seed)) {
         Rng rng(seed);
         for (float& ph : phase_) {
-            ph = rng.range(0, kTau);
+            ph = rng.range(0, tau);
         }
         // One big crater and a couple of small ones, not overlapping.
         const std::array<float, 4> radii = {0.34f, 0.2f, 0.16f, 0.12f};
@@ -774,7 +775,7 @@ class CometRock {
 
     // Outline radius in the direction `angle`, in units of the half cell: a rounded square
     // with a slightly lumpy edge.
-    float edgeRadius(float angle) const {
+    float edge_radius(float angle) const {
         const float n = 3.4f;
         const float c = std::pow(std::abs(std::cos(angle)), n);
         const float s = std::pow(std::abs(std::sin(angle)), n);
@@ -785,7 +786,9 @@ class CometRock {
     }
 
     // 0 at the centre, 1 on the outline.
-    float radial(float u, float v) const { return std::hypot(u, v) / edgeRadius(std::atan2(v, u)); }
+    float radial(float u, float v) const {
+        return std::hypot(u, v) / edge_radius(std::atan2(v, u));
+    }
 
     float height(float u, float v) const {
         const float rho = radial(u, v);
@@ -813,7 +816,8 @@ class CometRock {
             return {0, 0, 0, 0};
         }
         const float half = size_ * 0.5f;
-        const float outline = std::max(1.2f, size_ / 30.0f) / (half * edgeRadius(std::atan2(v, u)));
+        const float outline =
+            std::max(1.2f, size_ / 30.0f) / (half * edge_radius(std::atan2(v, u)));
         if (rho > 1.0f - outline) {
             return rgb(8, 10, 24);
         }
@@ -829,16 +833,16 @@ class CometRock {
             smoothstep(0.0f, 0.3f, fbm(u * 1.6f + 11, v * 1.6f - 3, 3, 0, 0, seed_ + 13));
         Color albedo = mix(rgb(84, 84, 112), rgb(140, 142, 170), tone);
         albedo = mix(albedo, rgb(190, 228, 252), ice * 0.8f);
-        const float grit = hashUnit(static_cast<int>((u + 2) * half),
-                                    static_cast<int>((v + 2) * half), seed_ + 17);
+        const float grit = hash_unit(static_cast<int>((u + 2) * half),
+                                     static_cast<int>((v + 2) * half), seed_ + 17);
         albedo = scaled(albedo, 0.94f + 0.1f * grit * (1.0f - ice));
         for (const Crater& c : craters_) {
             const float d = std::hypot(u - c.x, v - c.y) / c.r;
             albedo = scaled(albedo, 1.0f - 0.22f * (1.0f - smoothstep(0.6f, 1.0f, d)));
         }
 
-        const float diffuse = std::max(0.0f, dot(n, kLight));
-        const float gloss = std::pow(std::max(0.0f, dot(n, kHalfway)), 16.0f);
+        const float diffuse = std::max(0.0f, dot(n, light));
+        const float gloss = std::pow(std::max(0.0f, dot(n, halfway)), 16.0f);
         // Cold light from behind catches the lower right edge.
         const float edge = 1.0f - std::max(0.0f, n.z);
         const float back = std::max(0.0f, (n.x * 0.6f + n.y * 0.8f) / std::max(0.05f, edge));
@@ -888,48 +892,48 @@ class CometRock {
 // ---------------------------------------------------------------------------------------------
 // ship3.png: the player's ship, 90 x 60, nose up
 
-constexpr int kShipW = 90;
-constexpr int kShipH = 60;
-constexpr float kShipAxis = kShipW * 0.5f;
+constexpr int ship_w = 90;                 // px
+constexpr int ship_h = 60;                 // px
+constexpr float ship_axis = ship_w * 0.5f; // px: x of the mirror axis
 
 // Coverage of a symmetric ship part given its left half.
-Coverage shipMask(const std::vector<Vec2>& leftHalf) {
-    ShapeMask m(kShipW, kShipH);
-    m.mirroredPolygon(leftHalf, kShipAxis);
+Coverage ship_mask(const std::vector<Vec2>& left_half) {
+    ShapeMask m(ship_w, ship_h);
+    m.mirrored_polygon(left_half, ship_axis);
     return m.resolve();
 }
 
 // Lit metal: base colour, lambert from the bevel normals and a tight highlight.
 Color metal(Color base, Vec3 n, float shine) {
-    const float diffuse = std::max(0.0f, dot(n, kLight));
-    const float gloss = std::pow(std::max(0.0f, dot(n, kHalfway)), 30.0f);
+    const float diffuse = std::max(0.0f, dot(n, light));
+    const float gloss = std::pow(std::max(0.0f, dot(n, halfway)), 30.0f);
     Color c = scaled(base, 0.35f + 0.85f * diffuse);
     return plus(c, rgb(255, 255, 255), shine * gloss);
 }
 
 // Exhaust flame hanging down from (x, y).
-void drawFlame(Canvas& cv, float x, float y, float halfWidth, float length) {
-    for (int py = static_cast<int>(y) - 2; py < kShipH; ++py) {
-        for (int px = static_cast<int>(x - halfWidth - 2);
-             px <= static_cast<int>(x + halfWidth + 2); ++px) {
+void draw_flame(Canvas& cv, float x, float y, float half_width, float length) {
+    for (int py = static_cast<int>(y) - 2; py < ship_h; ++py) {
+        for (int px = static_cast<int>(x - half_width - 2);
+             px <= static_cast<int>(x + half_width + 2); ++px) {
             const float fy = static_cast<float>(py) + 0.5f, fx = static_cast<float>(px) + 0.5f;
             const float t = (fy - y) / length;
             if (t < -0.3f || t > 1.0f) {
                 continue;
             }
-            const float w = halfWidth * (t < 0 ? 1.0f : std::pow(1.0f - t, 0.8f)) + 0.3f;
+            const float w = half_width * (t < 0 ? 1.0f : std::pow(1.0f - t, 0.8f)) + 0.3f;
             const float d = (fx - x) / w;
             const float along = t < 0 ? std::exp(-t * t * 40.0f) : std::pow(1.0f - t, 1.4f);
             const float i = std::exp(-d * d * 2.0f) * along;
             const float hot = std::exp(-d * d * 6.0f) * along;
-            cv.addLight(px, py, rgb(255, 120, 40), 0.9f * i);
-            cv.addLight(px, py, rgb(255, 240, 190), 0.9f * hot * hot);
+            cv.add_light(px, py, rgb(255, 120, 40), 0.9f * i);
+            cv.add_light(px, py, rgb(255, 240, 190), 0.9f * hot * hot);
         }
     }
 }
 
-Canvas makeShip() {
-    Canvas cv(kShipW, kShipH);
+Canvas make_ship() {
+    Canvas cv(ship_w, ship_h);
 
     // Left halves of the symmetric parts (x < 45); the right half is mirrored.
     const std::vector<Vec2> fuselage = {{45, 0.5f},  {42.2f, 5},  {40, 12},    {38.2f, 22},
@@ -940,79 +944,82 @@ Canvas makeShip() {
     const std::vector<Vec2> cannon = {{7, 27}, {8.6f, 30}, {8.8f, 46}, {5.2f, 46}, {5.4f, 30}};
     const std::vector<Vec2> fin = {{41, 36}, {20, 50}, {21, 53}, {41, 50}};
 
-    const Coverage mHull = shipMask(fuselage);
-    const Coverage mWing = shipMask(wing);
-    const Coverage mPod = shipMask(pod);
-    const Coverage mCannon = shipMask(cannon);
-    const Coverage mFin = shipMask(fin);
+    const Coverage hull_mask = ship_mask(fuselage);
+    const Coverage wing_mask = ship_mask(wing);
+    const Coverage pod_mask = ship_mask(pod);
+    const Coverage cannon_mask = ship_mask(cannon);
+    const Coverage fin_mask = ship_mask(fin);
 
-    ShapeMask canopyShape(kShipW, kShipH);
-    canopyShape.ellipse(kShipAxis, 28, 4.3f, 9.5f);
-    const Coverage mCanopy = canopyShape.resolve();
+    ShapeMask canopy_shape(ship_w, ship_h);
+    canopy_shape.ellipse(ship_axis, 28, 4.3f, 9.5f);
+    const Coverage canopy_mask = canopy_shape.resolve();
 
     // Orange stripes across the wings, clipped to the wing.
-    ShapeMask stripeShape(kShipW, kShipH);
-    stripeShape.line(21, 31.5f, 16.5f, 50, 3.0f);
-    stripeShape.line(90 - 21, 31.5f, 90 - 16.5f, 50, 3.0f);
-    const Coverage mStripe = product(stripeShape.resolve(), mWing);
+    ShapeMask stripe_shape(ship_w, ship_h);
+    stripe_shape.line(21, 31.5f, 16.5f, 50, 3.0f);
+    stripe_shape.line(90 - 21, 31.5f, 90 - 16.5f, 50, 3.0f);
+    const Coverage stripe_mask = product(stripe_shape.resolve(), wing_mask);
 
     // Panel seams, engraved into the hull.
-    ShapeMask seamShape(kShipW, kShipH);
+    ShapeMask seam_shape(ship_w, ship_h);
     for (float s : {-1.0f, 1.0f}) {
-        const auto X = [&](float x) { return kShipAxis + s * (kShipAxis - x); };
-        seamShape.line(X(39.5f), 24, X(26), 33, 0.6f);    // along the wing root
-        seamShape.line(X(13), 38.5f, X(9), 49, 0.6f);     // wing tip panel
-        seamShape.line(X(41.5f), 40, X(41.5f), 50, 0.6f); // beside the spine
-        seamShape.line(X(28.5f), 40, X(34), 40, 0.6f);    // engine pod cowling
+        const auto side_x = [&](float x) { return ship_axis + s * (ship_axis - x); };
+        seam_shape.line(side_x(39.5f), 24, side_x(26), 33, 0.6f);    // along the wing root
+        seam_shape.line(side_x(13), 38.5f, side_x(9), 49, 0.6f);     // wing tip panel
+        seam_shape.line(side_x(41.5f), 40, side_x(41.5f), 50, 0.6f); // beside the spine
+        seam_shape.line(side_x(28.5f), 40, side_x(34), 40, 0.6f);    // engine pod cowling
     }
-    seamShape.line(40.5f, 12, 49.5f, 12, 0.6f);
-    const Coverage mSeam = seamShape.resolve();
+    seam_shape.line(40.5f, 12, 49.5f, 12, 0.6f);
+    const Coverage seam_mask = seam_shape.resolve();
 
     // Air intakes on either side of the canopy.
-    ShapeMask intakeShape(kShipW, kShipH);
-    intakeShape.mirroredPolygon({{38.8f, 31}, {40.2f, 30}, {40.2f, 39}, {38.6f, 38}}, kShipAxis);
-    const Coverage mIntake = intakeShape.resolve();
+    ShapeMask intake_shape(ship_w, ship_h);
+    intake_shape.mirrored_polygon({{38.8f, 31}, {40.2f, 30}, {40.2f, 39}, {38.6f, 38}}, ship_axis);
+    const Coverage intake_mask = intake_shape.resolve();
 
     // Nozzles at the back of the pods and the fuselage.
-    ShapeMask nozzleShape(kShipW, kShipH);
-    nozzleShape.roundedRect(28.5f, 51, 33.5f, 55, 1.2f);
-    nozzleShape.roundedRect(56.5f, 51, 61.5f, 55, 1.2f);
-    nozzleShape.roundedRect(41.5f, 51.5f, 48.5f, 55.5f, 1.4f);
-    const Coverage mNozzle = nozzleShape.resolve();
+    ShapeMask nozzle_shape(ship_w, ship_h);
+    nozzle_shape.rounded_rect(28.5f, 51, 33.5f, 55, 1.2f);
+    nozzle_shape.rounded_rect(56.5f, 51, 61.5f, 55, 1.2f);
+    nozzle_shape.rounded_rect(41.5f, 51.5f, 48.5f, 55.5f, 1.4f);
+    const Coverage nozzle_mask = nozzle_shape.resolve();
 
-    Coverage body = unite(unite(unite(mWing, mFin), unite(mPod, mCannon)), mHull);
-    body = unite(body, mNozzle);
+    Coverage body =
+        unite(unite(unite(wing_mask, fin_mask), unite(pod_mask, cannon_mask)), hull_mask);
+    body = unite(body, nozzle_mask);
 
     // Exhaust first so the hull sits on top of the hot end.
-    drawFlame(cv, 31, 54.5f, 2.2f, 5.6f);
-    drawFlame(cv, 59, 54.5f, 2.2f, 5.6f);
-    drawFlame(cv, 45, 55, 3.0f, 5.0f);
+    draw_flame(cv, 31, 54.5f, 2.2f, 5.6f);
+    draw_flame(cv, 59, 54.5f, 2.2f, 5.6f);
+    draw_flame(cv, 45, 55, 3.0f, 5.0f);
 
     // Dark rim around the whole silhouette keeps it readable over stars and comets.
-    paintMask(cv, grow(body, 1.0f), [](int, int) { return rgb(8, 10, 20); });
+    paint_mask(cv, grow(body, 1.0f), [](int, int) { return rgb(8, 10, 20); });
 
     const Color steel = rgb(78, 98, 140);
     const Color hull = rgb(222, 228, 238);
     const Color accent = rgb(255, 128, 36);
 
-    const auto nWing = bevelNormals(unite(mWing, mFin), 1.3f, 3.0f);
-    paintMask(cv, unite(mWing, mFin), [&](int x, int y) {
-        const float along = static_cast<float>(y) / kShipH;
+    const auto wing_normals = bevel_normals(unite(wing_mask, fin_mask), 1.3f, 3.0f);
+    paint_mask(cv, unite(wing_mask, fin_mask), [&](int x, int y) {
+        const float along = static_cast<float>(y) / ship_h;
         Color c = metal(mix(steel, rgb(52, 66, 102), along * 0.6f),
-                        nWing[static_cast<std::size_t>(y * kShipW + x)], 0.5f);
+                        wing_normals[static_cast<std::size_t>(y * ship_w + x)], 0.5f);
         return c;
     });
-    paintMask(cv, mStripe, [&](int x, int y) {
-        return metal(accent, nWing[static_cast<std::size_t>(y * kShipW + x)], 0.4f);
+    paint_mask(cv, stripe_mask, [&](int x, int y) {
+        return metal(accent, wing_normals[static_cast<std::size_t>(y * ship_w + x)], 0.4f);
     });
 
-    const auto nPod = bevelNormals(mPod, 1.6f, 4.0f);
-    paintMask(cv, mPod, [&](int x, int y) {
-        return metal(rgb(170, 180, 200), nPod[static_cast<std::size_t>(y * kShipW + x)], 0.7f);
+    const auto pod_normals = bevel_normals(pod_mask, 1.6f, 4.0f);
+    paint_mask(cv, pod_mask, [&](int x, int y) {
+        return metal(rgb(170, 180, 200), pod_normals[static_cast<std::size_t>(y * ship_w + x)],
+                     0.7f);
     });
-    const auto nCannon = bevelNormals(mCannon, 0.9f, 3.0f);
-    paintMask(cv, mCannon, [&](int x, int y) {
-        return metal(rgb(150, 160, 182), nCannon[static_cast<std::size_t>(y * kShipW + x)], 0.7f);
+    const auto cannon_normals = bevel_normals(cannon_mask, 0.9f, 3.0f);
+    paint_mask(cv, cannon_mask, [&](int x, int y) {
+        return metal(rgb(150, 160, 182), cannon_normals[static_cast<std::size_t>(y * ship_w + x)],
+                     0.7f);
     });
     // Glowing cannon muzzles.
     for (float mx : {7.0f, 83.0f}) {
@@ -1020,44 +1027,45 @@ Canvas makeShip() {
             for (int x = static_cast<int>(mx) - 4; x <= static_cast<int>(mx) + 4; ++x) {
                 const float dx = static_cast<float>(x) + 0.5f - mx,
                             dy = static_cast<float>(y) + 0.5f - 28.4f;
-                cv.addLight(x, y, rgb(120, 230, 255), 0.6f * std::exp(-(dx * dx + dy * dy) / 2.0f));
+                cv.add_light(x, y, rgb(120, 230, 255),
+                             0.6f * std::exp(-(dx * dx + dy * dy) / 2.0f));
             }
         }
     }
 
-    const auto nHull = bevelNormals(mHull, 2.6f, 6.0f);
-    paintMask(cv, mHull, [&](int x, int y) {
-        return metal(hull, nHull[static_cast<std::size_t>(y * kShipW + x)], 0.8f);
+    const auto hull_normals = bevel_normals(hull_mask, 2.6f, 6.0f);
+    paint_mask(cv, hull_mask, [&](int x, int y) {
+        return metal(hull, hull_normals[static_cast<std::size_t>(y * ship_w + x)], 0.8f);
     });
     // Orange nose tip.
-    ShapeMask noseShape(kShipW, kShipH);
-    noseShape.polygon({{45, 0}, {49, 7}, {41, 7}});
-    paintMask(cv, product(noseShape.resolve(), mHull), [&](int x, int y) {
-        return metal(accent, nHull[static_cast<std::size_t>(y * kShipW + x)], 0.6f);
+    ShapeMask nose_shape(ship_w, ship_h);
+    nose_shape.polygon({{45, 0}, {49, 7}, {41, 7}});
+    paint_mask(cv, product(nose_shape.resolve(), hull_mask), [&](int x, int y) {
+        return metal(accent, hull_normals[static_cast<std::size_t>(y * ship_w + x)], 0.6f);
     });
 
-    paintMask(cv, mSeam, [](int, int) { return rgb(20, 26, 44, 0.55f); });
-    paintMask(cv, mIntake, [](int, int) { return rgb(14, 18, 30); });
-    paintMask(cv, mNozzle, [](int, int y) {
+    paint_mask(cv, seam_mask, [](int, int) { return rgb(20, 26, 44, 0.55f); });
+    paint_mask(cv, intake_mask, [](int, int) { return rgb(14, 18, 30); });
+    paint_mask(cv, nozzle_mask, [](int, int y) {
         const float glow = smoothstep(50, 55, static_cast<float>(y) + 0.5f);
         return mix(rgb(36, 40, 54), rgb(255, 170, 80), glow * 0.8f);
     });
 
     // Canopy: deep blue glass, brighter towards the front, with a sharp reflection.
-    paintMask(cv, grow(mCanopy, 0.8f), [](int, int) { return rgb(16, 22, 40); });
-    const auto nGlass = bevelNormals(mCanopy, 1.8f, 5.0f);
-    paintMask(cv, mCanopy, [&](int x, int y) {
-        const Vec3 n = nGlass[static_cast<std::size_t>(y * kShipW + x)];
+    paint_mask(cv, grow(canopy_mask, 0.8f), [](int, int) { return rgb(16, 22, 40); });
+    const auto glass_normals = bevel_normals(canopy_mask, 1.8f, 5.0f);
+    paint_mask(cv, canopy_mask, [&](int x, int y) {
+        const Vec3 n = glass_normals[static_cast<std::size_t>(y * ship_w + x)];
         const float t = clamp01((static_cast<float>(y) - 18.5f) / 19.0f);
         Color c = mix(rgb(90, 210, 255), rgb(18, 50, 120), t);
-        c = scaled(c, 0.55f + 0.6f * std::max(0.0f, dot(n, kLight)));
-        const float gloss = std::pow(std::max(0.0f, dot(n, kHalfway)), 12.0f);
+        c = scaled(c, 0.55f + 0.6f * std::max(0.0f, dot(n, light)));
+        const float gloss = std::pow(std::max(0.0f, dot(n, halfway)), 12.0f);
         return plus(c, rgb(230, 250, 255), 0.9f * gloss);
     });
-    ShapeMask glintShape(kShipW, kShipH);
-    glintShape.ellipse(43.4f, 23.5f, 1.1f, 3.2f);
-    paintMask(cv, product(glintShape.resolve(), mCanopy),
-              [](int, int) { return rgb(240, 252, 255, 0.85f); });
+    ShapeMask glint_shape(ship_w, ship_h);
+    glint_shape.ellipse(43.4f, 23.5f, 1.1f, 3.2f);
+    paint_mask(cv, product(glint_shape.resolve(), canopy_mask),
+               [](int, int) { return rgb(240, 252, 255, 0.85f); });
 
     // Wing-tip lights.
     for (float lx : {4.2f, 85.8f}) {
@@ -1065,7 +1073,8 @@ Canvas makeShip() {
             for (int x = static_cast<int>(lx) - 3; x <= static_cast<int>(lx) + 3; ++x) {
                 const float dx = static_cast<float>(x) + 0.5f - lx,
                             dy = static_cast<float>(y) + 0.5f - 47.5f;
-                cv.addLight(x, y, rgb(255, 220, 120), 0.7f * std::exp(-(dx * dx + dy * dy) / 1.2f));
+                cv.add_light(x, y, rgb(255, 220, 120),
+                             0.7f * std::exp(-(dx * dx + dy * dy) / 1.2f));
             }
         }
     }
@@ -1075,21 +1084,21 @@ Canvas makeShip() {
 // ---------------------------------------------------------------------------------------------
 // cometfall.png: 128 x 128 application icon
 
-Canvas makeIcon() {
-    constexpr int S = 128;
-    Canvas cv(S, S);
+Canvas make_icon() {
+    constexpr int icon_px = 128; // square
+    Canvas cv(icon_px, icon_px);
 
-    ShapeMask frameShape(S, S);
-    frameShape.roundedRect(4, 4, 124, 124, 24);
-    const Coverage frame = frameShape.resolve();
-    ShapeMask innerShape(S, S);
-    innerShape.roundedRect(6.5f, 6.5f, 121.5f, 121.5f, 21.5f);
-    const Coverage inner = innerShape.resolve();
+    ShapeMask frame_shape(icon_px, icon_px);
+    frame_shape.rounded_rect(4, 4, 124, 124, 24);
+    const Coverage frame = frame_shape.resolve();
+    ShapeMask inner_shape(icon_px, icon_px);
+    inner_shape.rounded_rect(6.5f, 6.5f, 121.5f, 121.5f, 21.5f);
+    const Coverage inner = inner_shape.resolve();
 
     // Sky.
-    for (int y = 0; y < S; ++y) {
-        for (int x = 0; x < S; ++x) {
-            const float t = (static_cast<float>(y) + 0.5f) / S;
+    for (int y = 0; y < icon_px; ++y) {
+        for (int x = 0; x < icon_px; ++x) {
+            const float t = (static_cast<float>(y) + 0.5f) / icon_px;
             Color c = mix(rgb(8, 10, 32), rgb(26, 14, 50), t);
             const float n = 0.5f + 0.5f * fbm(x / 40.0f, y / 40.0f, 4, 0, 0, 77u);
             c = plus(c, rgb(70, 60, 150), 0.18f * n * n);
@@ -1100,38 +1109,39 @@ Canvas makeIcon() {
     for (int i = 0; i < 70; ++i) {
         const float b = rng.uniform();
         Star s{rng.range(8, 120), rng.range(8, 90), rng.range(0.45f, 0.7f), 0.25f + 0.7f * b * b,
-               starColor(rng, rng.uniform() < 0.1f)};
-        drawStar(cv, s, 0);
+               star_color(rng, rng.uniform() < 0.1f)};
+        draw_star(cv, s, 0);
     }
-    drawStar(cv, {24.5f, 26.5f, 0.8f, 1.4f, rgb(220, 232, 255), 0.1f, 6.0f}, 0);
+    draw_star(cv, {24.5f, 26.5f, 0.8f, 1.4f, rgb(220, 232, 255), 0.1f, 6.0f}, 0);
 
     // Stack of landed blocks with a gap waiting for the falling one (x in pixels, y in rows
     // counted up from the bottom).
-    constexpr int B = 27;
-    const int baseY = 118 - B;
-    const std::array<Vec2, 6> landed = {Vec2{10, 0},     {10 + B, 0}, {10 + 2 * B, 0},
-                                        {10 + 3 * B, 0}, {10, 1},     {10 + 3 * B, 1}};
+    constexpr int block_px = 27; // a landed block, square
+    const int base_y = 118 - block_px;
+    const std::array<Vec2, 6> landed = {
+        Vec2{10, 0}, {10 + block_px, 0},    {10 + 2 * block_px, 0}, {10 + 3 * block_px, 0},
+        {10, 1},     {10 + 3 * block_px, 1}};
     int seed = 0;
     for (const Vec2& cell : landed) {
-        const Canvas block = CometRock(B, 0xB10Cu + static_cast<unsigned>(seed++)).render();
-        cv.draw(block, static_cast<int>(cell.x), baseY - static_cast<int>(cell.y) * B);
+        const Canvas block = CometRock(block_px, 0xB10Cu + static_cast<unsigned>(seed++)).render();
+        cv.draw(block, static_cast<int>(cell.x), base_y - static_cast<int>(cell.y) * block_px);
     }
 
     // Falling comet: a tail streaming up and to the right, and a halo around the head.
-    constexpr int headSize = 32;
-    const float hx = 10 + 1.5f * B + 1, hy = 47;
-    const float dirX = 0.74f, dirY = -0.673f;
-    const float tailLen = 96, headR = 17;
-    for (int y = 0; y < S; ++y) {
-        for (int x = 0; x < S; ++x) {
+    constexpr int head_size = 32;
+    const float hx = 10 + 1.5f * block_px + 1, hy = 47;
+    const float dir_x = 0.74f, dir_y = -0.673f;
+    const float tail_len = 96, head_r = 17;
+    for (int y = 0; y < icon_px; ++y) {
+        for (int x = 0; x < icon_px; ++x) {
             const float dx = static_cast<float>(x) + 0.5f - hx;
             const float dy = static_cast<float>(y) + 0.5f - hy;
-            const float along = dx * dirX + dy * dirY;
-            const float across = -dx * dirY + dy * dirX;
-            const float t = along / tailLen;
+            const float along = dx * dir_x + dy * dir_y;
+            const float across = -dx * dir_y + dy * dir_x;
+            const float t = along / tail_len;
             if (t > -0.3f && t < 1.0f) {
                 // Widening tail, brightest along its axis, with faint streamers.
-                const float w = headR * (1.0f + 1.3f * std::max(0.0f, t));
+                const float w = head_r * (1.0f + 1.3f * std::max(0.0f, t));
                 const float fade = t < 0 ? std::exp(-t * t * 80.0f) : std::pow(1.0f - t, 1.3f);
                 const float q = across / w;
                 const float body = (1.0f - smoothstep(0.45f, 1.0f, std::abs(q))) * fade;
@@ -1139,31 +1149,31 @@ Canvas makeIcon() {
                 const float streak = 0.5f + 0.5f * std::cos(q * 13.0f + 0.8f);
                 const Color col =
                     mix(rgb(150, 225, 255), rgb(110, 80, 240), smoothstep(0.0f, 0.9f, t));
-                cv.addLight(x, y, col, 1.0f * body * (0.75f + 0.25f * streak));
-                cv.addLight(x, y, rgb(225, 245, 255), 1.0f * core);
+                cv.add_light(x, y, col, 1.0f * body * (0.75f + 0.25f * streak));
+                cv.add_light(x, y, rgb(225, 245, 255), 1.0f * core);
             }
             const float d2 = dx * dx + dy * dy;
-            cv.addLight(x, y, rgb(100, 190, 255), 0.55f * std::exp(-d2 / (2 * 13.0f * 13.0f)));
+            cv.add_light(x, y, rgb(100, 190, 255), 0.55f * std::exp(-d2 / (2 * 13.0f * 13.0f)));
         }
     }
-    const Canvas head = CometRock(headSize, 0xFA11u).render();
-    cv.draw(head, static_cast<int>(std::round(hx - headSize * 0.5f)),
-            static_cast<int>(std::round(hy - headSize * 0.5f)));
+    const Canvas head = CometRock(head_size, 0xFA11u).render();
+    cv.draw(head, static_cast<int>(std::round(hx - head_size * 0.5f)),
+            static_cast<int>(std::round(hy - head_size * 0.5f)));
 
     // Sparks shed by the comet.
     for (int i = 0; i < 14; ++i) {
         const float t = rng.range(0.25f, 0.9f);
-        const float side = rng.range(-1.0f, 1.0f) * headR * (0.8f + t);
-        Star s{hx + dirX * t * tailLen - dirY * side, hy + dirY * t * tailLen + dirX * side,
+        const float side = rng.range(-1.0f, 1.0f) * head_r * (0.8f + t);
+        Star s{hx + dir_x * t * tail_len - dir_y * side, hy + dir_y * t * tail_len + dir_x * side,
                rng.range(0.5f, 0.8f), rng.range(0.6f, 1.2f) * (1.1f - t), rgb(200, 240, 255)};
-        drawStar(cv, s, 0);
+        draw_star(cv, s, 0);
     }
 
     // Bevelled frame: a light rim that fades towards the bottom.
     const Coverage ring = without(frame, inner);
-    for (int y = 0; y < S; ++y) {
-        for (int x = 0; x < S; ++x) {
-            const float t = (static_cast<float>(y) + 0.5f) / S;
+    for (int y = 0; y < icon_px; ++y) {
+        for (int x = 0; x < icon_px; ++x) {
+            const float t = (static_cast<float>(y) + 0.5f) / icon_px;
             cv.over(x, y, mix(rgb(150, 190, 255, 0.75f), rgb(60, 70, 140, 0.6f), t), ring(x, y));
         }
     }
@@ -1174,7 +1184,7 @@ Canvas makeIcon() {
 // ---------------------------------------------------------------------------------------------
 // Seam check for the scrolling background
 
-int checkSeam(const char* path, const char* compositePath) {
+int check_seam(const char* path, const char* composite_path) {
     ALLEGRO_BITMAP* bmp = al_load_bitmap(path);
     if (!bmp) {
         std::fprintf(stderr, "make_assets: cannot load %s\n", path);
@@ -1189,35 +1199,35 @@ int checkSeam(const char* path, const char* compositePath) {
     // Two measures per pair of rows, in 0..255 units: the mean absolute per-pixel difference
     // (stars, texture) and the change in average brightness (a gradient that fails to wrap).
     auto compare = [&](int a, int b) {
-        double absSum = 0, step = 0;
+        double abs_sum = 0, step = 0;
         for (int x = 0; x < w; ++x) {
             unsigned char r1, g1, b1, r2, g2, b2;
             al_unmap_rgb(al_get_pixel(bmp, x, a), &r1, &g1, &b1);
             al_unmap_rgb(al_get_pixel(bmp, x, b), &r2, &g2, &b2);
-            absSum += std::abs(r1 - r2) + std::abs(g1 - g2) + std::abs(b1 - b2);
+            abs_sum += std::abs(r1 - r2) + std::abs(g1 - g2) + std::abs(b1 - b2);
             step += (r2 - r1) + (g2 - g1) + (b2 - b1);
         }
-        return std::pair<double, double>{absSum / (3.0 * w), std::abs(step) / (3.0 * w)};
+        return std::pair<double, double>{abs_sum / (3.0 * w), std::abs(step) / (3.0 * w)};
     };
-    std::vector<double> absInner, stepInner;
+    std::vector<double> abs_inner, step_inner;
     for (int y = 1; y < h; ++y) {
         const auto [d, s] = compare(y - 1, y);
-        absInner.push_back(d);
-        stepInner.push_back(s);
+        abs_inner.push_back(d);
+        step_inner.push_back(s);
     }
-    std::sort(absInner.begin(), absInner.end());
-    std::sort(stepInner.begin(), stepInner.end());
-    const auto [seamAbs, seamStep] = compare(h - 1, 0);
+    std::sort(abs_inner.begin(), abs_inner.end());
+    std::sort(step_inner.begin(), step_inner.end());
+    const auto [seam_abs, seam_step] = compare(h - 1, 0);
     // The seam passes if it is no worse than the roughest join between two ordinary rows.
-    const bool ok = seamAbs <= absInner.back() && seamStep <= stepInner.back();
+    const bool ok = seam_abs <= abs_inner.back() && seam_step <= step_inner.back();
     std::printf("%s: %dx%d, row %d -> row 0: diff %.3f, level step %.3f; other rows: diff median "
                 "%.3f max %.3f, level step median %.3f max %.3f: %s\n",
-                path, w, h, h - 1, seamAbs, seamStep, absInner[absInner.size() / 2],
-                absInner.back(), stepInner[stepInner.size() / 2], stepInner.back(),
+                path, w, h, h - 1, seam_abs, seam_step, abs_inner[abs_inner.size() / 2],
+                abs_inner.back(), step_inner[step_inner.size() / 2], step_inner.back(),
                 ok ? "ok" : "SEAM VISIBLE");
 
     int rc = ok ? 0 : 2;
-    if (compositePath) {
+    if (composite_path) {
         ALLEGRO_BITMAP* twice = al_create_bitmap(w, 2 * h);
         if (twice) {
             ALLEGRO_STATE st;
@@ -1227,8 +1237,8 @@ int checkSeam(const char* path, const char* compositePath) {
             al_draw_bitmap(bmp, 0, static_cast<float>(h), 0);
             al_restore_state(&st);
         }
-        if (!twice || !al_save_bitmap(compositePath, twice)) {
-            std::fprintf(stderr, "make_assets: cannot save %s\n", compositePath);
+        if (!twice || !al_save_bitmap(composite_path, twice)) {
+            std::fprintf(stderr, "make_assets: cannot save %s\n", composite_path);
             rc = 1;
         }
         if (twice) {
@@ -1263,17 +1273,17 @@ int main(int argc, char** argv) {
         if (argc < 3 || argc > 4) {
             return usage();
         }
-        return checkSeam(argv[2], argc == 4 ? argv[3] : nullptr);
+        return check_seam(argv[2], argc == 4 ? argv[3] : nullptr);
     }
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
         return usage();
     }
 
-    const std::filesystem::path outDir = argc == 2 ? argv[1] : "assets";
+    const std::filesystem::path out_dir = argc == 2 ? argv[1] : "assets";
     std::error_code ec;
-    std::filesystem::create_directories(outDir, ec);
+    std::filesystem::create_directories(out_dir, ec);
     if (ec) {
-        std::fprintf(stderr, "make_assets: cannot create %s: %s\n", outDir.string().c_str(),
+        std::fprintf(stderr, "make_assets: cannot create %s: %s\n", out_dir.string().c_str(),
                      ec.message().c_str());
         return 1;
     }
@@ -1284,13 +1294,13 @@ int main(int argc, char** argv) {
         bool dither;
     };
     const std::array<Output, 4> outputs = {{
-        {"bg2.png", makeBackground, true},
+        {"bg2.png", make_background, true},
         {"comet2.png", [] { return CometRock(40, 0xC0E9u).render(); }, false},
-        {"ship3.png", makeShip, false},
-        {"cometfall.png", makeIcon, false},
+        {"ship3.png", make_ship, false},
+        {"cometfall.png", make_icon, false},
     }};
     for (const Output& o : outputs) {
-        const std::string path = (outDir / o.name).string();
+        const std::string path = (out_dir / o.name).string();
         if (!o.make().save(path, o.dither)) {
             std::fprintf(stderr, "make_assets: cannot save %s\n", path.c_str());
             return 1;
