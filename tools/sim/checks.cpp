@@ -99,8 +99,9 @@ static bool check_comets(const GameState& game, char* why, std::size_t why_size)
     unsigned columns = 0;
     for (int i = 0; i < comet_count; ++i) {
         const Comet& comet = game.comets[i];
-        if (comet.id != 2 || comet.speed != 5 || comet.reserved != 0 || comet.boundx != 18 ||
-            comet.boundy != 18 || comet.landed) {
+        if (comet.id != comet_kind || comet.speed != comet_fall_px || comet.reserved != 0 ||
+            comet.boundx != comet_half_extent || comet.boundy != comet_half_extent ||
+            comet.landed) {
             return fail_with(why, why_size, "comet %d: a fixed field changed", i);
         }
         if (!comet.live) {
@@ -141,7 +142,7 @@ static bool check_blocks(const GameState& game, char* why, std::size_t why_size)
 
 static bool check_bullets(const GameState& game, char* why, std::size_t why_size) {
     for (int i = 0; i < bullet_count; ++i) {
-        if (game.bullets[i].id != 1 || game.bullets[i].speed != 10) {
+        if (game.bullets[i].id != bullet_kind || game.bullets[i].speed != bullet_speed_px) {
             return fail_with(why, why_size, "bullet %d: a fixed field changed", i);
         }
     }
@@ -171,8 +172,8 @@ bool check_loop_values(const GameState& game, char* why, std::size_t why_size) {
                          hit_period_count);
     }
     const Ship& ship = game.ship;
-    if (ship.id != 0 || ship.speed != 7 || ship.boundx != 45 || ship.boundy != 30 ||
-        ship.score != 0 || !ship.visible) {
+    if (ship.id != ship_kind || ship.speed != ship_speed || ship.boundx != ship_half_width ||
+        ship.boundy != ship_boundy || ship.score != 0 || !ship.visible) {
         return fail_with(why, why_size, "ship: a fixed field changed");
     }
     return check_bullets(game, why, why_size);
