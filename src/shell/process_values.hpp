@@ -2,9 +2,9 @@
 
 // The values outside GameState that the game's operations read and write
 // directly, as records that can be saved, reset and put back in one go. The
-// game itself never does: it starts from their definitions and plays on.
-// Tests, the simulator and the benchmarks, which run many games in one
-// process, take them from here.
+// game itself has no need to: it starts from their definitions and plays one
+// game. Tests, the simulator and the benchmarks, which run many games in one
+// process, do it here.
 
 #include "comets/collisions.hpp" // trace_file
 #include "comets/comets.hpp"     // slow_comets, comet_random
@@ -42,6 +42,7 @@ inline ProcessValues start_process_values() {
     return ProcessValues{start_play_values, stdout, std::rand};
 }
 
+// The play values as they are now.
 inline PlayValues play_values() {
     PlayValues values{{}, ship_hit, hit_period_count, slow_comets};
     for (int m = 0; m < weapon_mode_count; ++m) {
@@ -50,6 +51,7 @@ inline PlayValues play_values() {
     return values;
 }
 
+// Sets all four.
 inline void set_play_values(const PlayValues& values) {
     for (int m = 0; m < weapon_mode_count; ++m) {
         weapons[m] = values.weapons[m];
@@ -59,10 +61,12 @@ inline void set_play_values(const PlayValues& values) {
     slow_comets = values.slow_comets;
 }
 
+// Everything process-wide as it is now.
 inline ProcessValues process_values() {
     return ProcessValues{play_values(), trace_file, comet_random};
 }
 
+// Sets all of it: the play values, the trace stream, the random source.
 inline void set_process_values(const ProcessValues& values) {
     set_play_values(values.play);
     trace_file = values.trace_file;
