@@ -16,12 +16,14 @@
 //                      library's software path, not the window's)
 //
 // Each reports us_per_tick (or us_per_frame) and budget_pct, the share of
-// the 1/60 s frame. A summary with the targets follows the table.
+// the 1/60 s frame. A summary with the targets follows the table: the median
+// of the repetitions (--benchmark_repetitions) of each.
 //
 // The frame in a real window, where a player's CPU goes, is measured by the
 // modes --frames and --play (frames.hpp).
 
 #include "frames.hpp"
+#include "median.hpp"
 #include "player.hpp"
 #include "random.hpp"
 #include "reference.hpp"
@@ -37,6 +39,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -162,13 +165,13 @@ double cpu_seconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
-std::map<std::string, double> measured; // us per tick or per frame, last run
+std::map<std::string, std::vector<double>> measured; // us per tick or per frame, every run
 
 void report(benchmark::State& state, const std::string& name, double seconds, long long units) {
     const double us = seconds * 1e6 / static_cast<double>(units);
     state.counters["us_per_unit"] = us;
     state.counters["budget_pct"] = 100.0 * us / frame_us;
-    measured[name] = us;
+    measured[name].push_back(us);
 }
 
 GameState work; // the tick's state, outside the timed region
@@ -387,13 +390,14 @@ int main(int argc, char** argv) {
         if (it == measured.end()) {
             continue;
         }
-        const double pct = 100.0 * it->second / frame_us;
+        const double us = median(it->second); // of the repetitions
+        const double pct = 100.0 * us / frame_us;
         if (t.limit_pct < 0) {
-            std::printf("%-20s %12.2f %12.4f\n", t.name, it->second, pct);
+            std::printf("%-20s %12.2f %12.4f\n", t.name, us, pct);
         } else {
             const bool met = pct < t.limit_pct;
             all_met = all_met && met;
-            std::printf("%-20s %12.2f %12.4f  < %.2f%% %s\n", t.name, it->second, pct, t.limit_pct,
+            std::printf("%-20s %12.2f %12.4f  < %.2f%% %s\n", t.name, us, pct, t.limit_pct,
                         met ? "met" : "MISSED");
         }
     }

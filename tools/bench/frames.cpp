@@ -1,5 +1,7 @@
 #include "frames.hpp"
 
+#include "median.hpp"
+
 #include "comets/collisions.hpp"
 #include "shell/game.hpp"
 
@@ -37,12 +39,6 @@ double wall_seconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 // The window and the game's images, as start-up makes them.
