@@ -245,7 +245,8 @@ const Board boards[] = {
      }},
 };
 
-class FrameMatch : public ::testing::TestWithParam<std::tuple<Sky, Board>> {
+// A fresh game (GameTest) on the board and sky of the case.
+class FrameMatch : public GameTest, public ::testing::WithParamInterface<std::tuple<Sky, Board>> {
   protected:
     static void SetUpTestSuite() {
         if (target != nullptr) {
@@ -271,10 +272,8 @@ class FrameMatch : public ::testing::TestWithParam<std::tuple<Sky, Board>> {
     }
 
     void SetUp() override {
-        saved = process_values();
-        set_process_values(start_process_values());
+        GameTest::SetUp();
         ASSERT_NE(target, nullptr);
-        init_game(game);
         const auto& [sky, board] = GetParam();
         game.background = skies[sky];
         game.comet_image = comet_image;
@@ -284,19 +283,12 @@ class FrameMatch : public ::testing::TestWithParam<std::tuple<Sky, Board>> {
         al_set_target_bitmap(target);
     }
 
-    void TearDown() override {
-        set_process_values(saved);
-    }
-
     // The board drawn by `draw` over a target cleared to `under`.
     std::vector<std::uint32_t> drawn_by(void (*draw)(const GameState&), ALLEGRO_COLOR under) {
         al_clear_to_color(under);
         draw(game);
         return picture();
     }
-
-    GameState game;
-    ProcessValues saved{};
 };
 
 TEST_P(FrameMatch, OverTheClearedBackBuffer) {
