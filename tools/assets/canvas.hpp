@@ -6,6 +6,7 @@
 
 #include "maths.hpp"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

@@ -7,6 +7,7 @@
 #include "noise.hpp"
 #include "stars.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 

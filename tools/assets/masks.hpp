@@ -10,6 +10,7 @@
 
 #include <allegro5/allegro.h>
 
+#include <cstddef>
 #include <vector>
 
 // Coverage per pixel, row by row; reads outside the mask give 0.
