@@ -40,10 +40,8 @@ float sky_noise(float x, float y, float cells_down, int octaves, std::uint32_t s
     return fbm(x / cell, y / cell, octaves, 0, static_cast<int>(cells_down), seed);
 }
 
-} // namespace
-
-Canvas make_background() {
-    Canvas cv(bg_w, bg_h);
+// The sky itself: a slow swell of deep blue, the Milky Way's band, faint wisps.
+void paint_sky(Canvas& cv) {
     const Color deep = rgb(3, 4, 14);
     const Color upper = rgb(10, 13, 36);
     const Color violet = rgb(88, 52, 150);
@@ -75,8 +73,10 @@ Canvas make_background() {
             cv.over(x, y, c);
         }
     }
+}
 
-    Rng rng(0xC0FFEEu);
+// Stars from faint to bright, drawn so that they wrap across the seam.
+void draw_stars(Canvas& cv, Rng& rng) {
     std::vector<Star> stars;
     // Faint field stars all over the sky.
     for (int i = 0; i < 1900; ++i) {
@@ -115,8 +115,10 @@ Canvas make_background() {
     for (const Star& s : stars) {
         draw_star(cv, s, bg_h);
     }
+}
 
-    // Tiny distant galaxies: soft tilted smudges.
+// Tiny distant galaxies: soft tilted smudges.
+void draw_galaxies(Canvas& cv, Rng& rng) {
     for (int i = 0; i < 4; ++i) {
         const float gx = rng.range(40, bg_w - 40), gy = rng.range(0, bg_h);
         const float ang = rng.range(0, pi), len = rng.range(4.0f, 7.0f);
@@ -135,5 +137,16 @@ Canvas make_background() {
             }
         }
     }
+}
+
+} // namespace
+
+Canvas make_background() {
+    Canvas cv(bg_w, bg_h);
+    paint_sky(cv);
+    // One stream of random numbers places the stars, then the galaxies.
+    Rng rng(0xC0FFEEu);
+    draw_stars(cv, rng);
+    draw_galaxies(cv, rng);
     return cv;
 }
