@@ -1,3 +1,5 @@
+// comet2.png, and the icy rock (comet.hpp) that the icon draws too.
+
 #include "comet.hpp"
 
 #include "images.hpp"

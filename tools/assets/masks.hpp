@@ -31,7 +31,7 @@ struct Coverage {
     float& ref(int x, int y) { return v[static_cast<std::size_t>(y * w + x)]; }
 };
 
-// Both masks at once, the first without the second, and either one.
+// Combining masks: covered by both (product), by a but not b (without), by either (unite).
 Coverage product(const Coverage& a, const Coverage& b);
 Coverage without(const Coverage& a, const Coverage& b);
 Coverage unite(const Coverage& a, const Coverage& b);

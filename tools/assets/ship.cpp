@@ -30,6 +30,11 @@ Color metal(Color base, Vec3 n, float shine) {
     return plus(c, rgb(255, 255, 255), shine * gloss);
 }
 
+// The bevel normal at a pixel, from bevel_normals of a ship-sized mask.
+Vec3 normal_at(const std::vector<Vec3>& normals, int x, int y) {
+    return normals[static_cast<std::size_t>(y * ship_w + x)];
+}
+
 // Exhaust flame hanging down from (x, y).
 void draw_flame(Canvas& cv, float x, float y, float half_width, float length) {
     for (int py = static_cast<int>(y) - 2; py < ship_h; ++py) {
@@ -160,26 +165,23 @@ void paint_wings(Canvas& cv, const ShipMasks& m) {
     const auto wing_normals = bevel_normals(unite(m.wing, m.fin), 1.3f, 3.0f);
     paint_mask(cv, unite(m.wing, m.fin), [&](int x, int y) {
         const float along = static_cast<float>(y) / ship_h;
-        Color c = metal(mix(steel, rgb(52, 66, 102), along * 0.6f),
-                        wing_normals[static_cast<std::size_t>(y * ship_w + x)], 0.5f);
+        Color c =
+            metal(mix(steel, rgb(52, 66, 102), along * 0.6f), normal_at(wing_normals, x, y), 0.5f);
         return c;
     });
-    paint_mask(cv, m.stripe, [&](int x, int y) {
-        return metal(accent, wing_normals[static_cast<std::size_t>(y * ship_w + x)], 0.4f);
-    });
+    paint_mask(cv, m.stripe,
+               [&](int x, int y) { return metal(accent, normal_at(wing_normals, x, y), 0.4f); });
 }
 
 // The engine pods, and the cannons with their glowing muzzles.
 void paint_pods_and_cannons(Canvas& cv, const ShipMasks& m) {
     const auto pod_normals = bevel_normals(m.pod, 1.6f, 4.0f);
     paint_mask(cv, m.pod, [&](int x, int y) {
-        return metal(rgb(170, 180, 200), pod_normals[static_cast<std::size_t>(y * ship_w + x)],
-                     0.7f);
+        return metal(rgb(170, 180, 200), normal_at(pod_normals, x, y), 0.7f);
     });
     const auto cannon_normals = bevel_normals(m.cannon, 0.9f, 3.0f);
     paint_mask(cv, m.cannon, [&](int x, int y) {
-        return metal(rgb(150, 160, 182), cannon_normals[static_cast<std::size_t>(y * ship_w + x)],
-                     0.7f);
+        return metal(rgb(150, 160, 182), normal_at(cannon_normals, x, y), 0.7f);
     });
     for (float x : {7.0f, 83.0f}) {
         draw_glow_spot(cv, {{x, 28.4f}, 4, 24, 33, rgb(120, 230, 255), 0.6f, 2.0f});
@@ -190,13 +192,12 @@ void paint_pods_and_cannons(Canvas& cv, const ShipMasks& m) {
 void paint_hull(Canvas& cv, const ShipMasks& m) {
     const auto hull_normals = bevel_normals(m.hull, 2.6f, 6.0f);
     paint_mask(cv, m.hull, [&](int x, int y) {
-        return metal(hull_white, hull_normals[static_cast<std::size_t>(y * ship_w + x)], 0.8f);
+        return metal(hull_white, normal_at(hull_normals, x, y), 0.8f);
     });
     ShapeMask nose_shape(ship_w, ship_h);
     nose_shape.polygon({{45, 0}, {49, 7}, {41, 7}});
-    paint_mask(cv, product(nose_shape.resolve(), m.hull), [&](int x, int y) {
-        return metal(accent, hull_normals[static_cast<std::size_t>(y * ship_w + x)], 0.6f);
-    });
+    paint_mask(cv, product(nose_shape.resolve(), m.hull),
+               [&](int x, int y) { return metal(accent, normal_at(hull_normals, x, y), 0.6f); });
 }
 
 // Panel seams, air intakes, and nozzles glowing at their back ends.
@@ -214,7 +215,7 @@ void paint_canopy(Canvas& cv, const ShipMasks& m) {
     paint_mask(cv, grow(m.canopy, 0.8f), [](int, int) { return rgb(16, 22, 40); });
     const auto glass_normals = bevel_normals(m.canopy, 1.8f, 5.0f);
     paint_mask(cv, m.canopy, [&](int x, int y) {
-        const Vec3 n = glass_normals[static_cast<std::size_t>(y * ship_w + x)];
+        const Vec3 n = normal_at(glass_normals, x, y);
         const float t = clamp01((static_cast<float>(y) - 18.5f) / 19.0f);
         Color c = mix(rgb(90, 210, 255), rgb(18, 50, 120), t);
         c = scaled(c, 0.55f + 0.6f * std::max(0.0f, dot(n, light)));
