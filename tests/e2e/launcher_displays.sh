@@ -257,7 +257,13 @@ stop_x
 # Xwayland lock the pointer.
 start_x
 host_display=$DISPLAY
-start_weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --xwayland
+# Drawing on the CPU needs no GL on the outer server; Weston 12 and later
+# name that with --renderer.
+pixman=--use-pixman
+if weston --help 2>&1 | grep -q -- '--renderer='; then
+    pixman=--renderer=pixman
+fi
+start_weston --backend=x11-backend.so "$pixman" --width=1024 --height=768 --xwayland
 DISPLAY=$xwayland_display
 start_launcher DISPLAY="$xwayland_display" WAYLAND_DISPLAY="$weston_socket" XDG_RUNTIME_DIR="$weston_runtime"
 note "under Weston: window $window_id on Xwayland's display $xwayland_display"
