@@ -15,6 +15,8 @@ case "${1:-}" in
     # (appstreamcli), the package as a whole (lintian) and the hardening of
     # the game (hardening-check from devscripts, objdump from binutils)
     packages+=(desktop-file-utils appstream lintian devscripts binutils)
+    # the installed command in a Wayland session, with and without Xwayland
+    packages+=(weston xwayland)
     ;;
 --fuzz)
     # clang's libFuzzer and sanitizer runtimes

@@ -57,11 +57,15 @@ for image in bg2.png comet2.png ship3.png; do
 done
 
 # Starts Xvfb on the first free display and points DISPLAY at it. Xvfb writes
-# the display number to the given descriptor once it accepts clients.
+# the display number to the given descriptor once it accepts clients. Xvfb
+# options given replace the default screen, 1024x768 at 24 bits.
+# shellcheck disable=SC2120 # the options are optional
 start_x() {
     local number_file="$scratch/display" deadline=$((SECONDS + 20))
+    local options=("$@")
+    ((${#options[@]} > 0)) || options=(-screen 0 1024x768x24)
     : >"$number_file"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number_file" \
+    Xvfb -displayfd 3 "${options[@]}" -nolisten tcp 3>"$number_file" \
         >"$scratch/xvfb.log" 2>&1 &
     xvfb_pid=$!
     until [[ -s "$number_file" ]]; do

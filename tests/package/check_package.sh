@@ -123,8 +123,8 @@ launcher=$root/usr/games/cometfall
 game=$root/usr/lib/games/cometfall/cometfall
 datadir=$root/usr/share/games/cometfall
 
-[[ $(head -n 1 "$launcher") == "#!/bin/sh" ]] || fail "the command is not a sh script"
-sh -n "$launcher" || fail "the command script does not parse"
+[[ $(head -n 1 "$launcher") == "#!/bin/bash" ]] || fail "the command is not a bash script"
+bash -n "$launcher" || fail "the command script does not parse"
 file -b "$game" | grep -q '^ELF .*executable' || fail "the game is not an executable: $(file -b "$game")"
 for image in bg2.png comet2.png ship3.png; do
     cmp -s "$assets_dir/$image" "$datadir/$image" || fail "$image differs from assets/$image"
@@ -315,12 +315,14 @@ if [[ $(wc -l <"$scratch/term.err") -ne 1 ]] ||
     fail "without a display the command should say so in one line, said: $(cat "$scratch/term.err")"
 fi
 # A Wayland session is let through to the game, which ends there as it does
-# without a window: status 255, nothing written.
+# without a window: status 255, and the command says why in one line.
 status=0
 (cd "$scratch" && env -u DISPLAY WAYLAND_DISPLAY=wayland-0 timeout 30 "$launcher") \
     >"$scratch/term.out" 2>"$scratch/term.err" || status=$?
-[[ $status -eq 255 && ! -s $scratch/term.out && ! -s $scratch/term.err ]] ||
-    fail "with only WAYLAND_DISPLAY the game should end with 255 and no word, got $status: $(cat "$scratch/term.err")"
+if [[ $status -ne 255 || -s $scratch/term.out || $(wc -l <"$scratch/term.err") -ne 1 ]] ||
+    ! grep -q '^cometfall: no window could be opened' "$scratch/term.err"; then
+    fail "with only WAYLAND_DISPLAY the command should end with 255 and one line, got $status: $(cat "$scratch/term.err")"
+fi
 
 # --- Play it under Xvfb ----------------------------------------------------------
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
@@ -348,13 +350,18 @@ if [[ ! -s $scratch/stdout ]]; then
     kill -0 "$pid" 2>/dev/null || wait "$pid" || status=$?
     fail "the game wrote no trace (exit status $status); stderr: $(cat "$scratch/stderr")"
 fi
-# The launcher handed over to the game itself, running in the data folder.
-[[ $(readlink -f "/proc/$pid/exe") == "$(readlink -f "$game")" ]] ||
-    fail "the running program is $(readlink -f "/proc/$pid/exe"), not the packaged game"
-[[ $(readlink -f "/proc/$pid/cwd") == "$(readlink -f "$datadir")" ]] ||
-    fail "the game runs in $(readlink -f "/proc/$pid/cwd"), not in its data folder"
+# The launcher runs the packaged game as its child, in the data folder.
+game_pid=""
+for child in $(ps -o pid= --ppid "$pid"); do
+    if [[ $(readlink -f "/proc/$child/exe") == "$(readlink -f "$game")" ]]; then
+        game_pid=$child
+    fi
+done
+[[ -n $game_pid ]] || fail "the launcher runs no packaged game"
+[[ $(readlink -f "/proc/$game_pid/cwd") == "$(readlink -f "$datadir")" ]] ||
+    fail "the game runs in $(readlink -f "/proc/$game_pid/cwd"), not in its data folder"
 sleep 2
-window=$(timeout 30 "$xtool" wait-window "$pid" 20 | cut -d ' ' -f 1) ||
+window=$(timeout 30 "$xtool" wait-window "$game_pid" 20 | cut -d ' ' -f 1) ||
     fail "the game's window did not appear"
 "$xtool" close "$window" || fail "the game's window could not be closed"
 for ((i = 0; i < 100; i++)); do

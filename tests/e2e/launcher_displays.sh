@@ -1,0 +1,288 @@
+#!/usr/bin/env bash
+# The installed cometfall command, installed into a scratch prefix, on the
+# displays people have:
+# - where the game cannot open its window (an X server without OpenGL, one
+#   with only 8-bit visuals, a Wayland session without Xwayland, a DISPLAY
+#   that no server serves) the game ends with 255 without a word, and the
+#   command says what is wrong in one line and ends with 255;
+# - where the game says something itself (a missing image) or ends otherwise
+#   (killed), the command adds nothing and ends with the game's own status;
+# - a round closed by its window ends with 0, a silent stderr and the trace on
+#   the very standard output the command was given;
+# - signals sent to the command, or to the terminal's process group, end the
+#   game too;
+# - under Weston, through Xwayland, the game opens its window, follows the
+#   pointer and ends with 0 when closed.
+#
+#   launcher_displays.sh <game> <xtool> <assets folder> <cmake> <build folder>
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+
+cmake_bin=$4
+build_dir=$5
+
+for tool in weston Xwayland setpriv; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh --test)"
+done
+
+no_window="cometfall: no window could be opened on this display; the game needs an X11 display with OpenGL (on Wayland, through Xwayland)."
+
+prefix=$scratch/prefix
+"$cmake_bin" --install "$build_dir" --prefix "$prefix" --component game >"$scratch/install.log" 2>&1 ||
+    fail "cmake --install failed: $(cat "$scratch/install.log")"
+launcher=$prefix/games/cometfall
+installed_game=$(realpath "$prefix/lib/games/cometfall/cometfall")
+data_dir=$(realpath "$prefix/share/games/cometfall")
+
+launcher_pid=""
+weston_pid=""
+weston_runtime=$scratch/runtime
+weston_socket=cometfall-test
+mkdir -m 700 "$weston_runtime"
+
+stop_all() {
+    stop_process "$launcher_pid"
+    stop_process "$weston_pid"
+    cleanup
+}
+trap stop_all EXIT
+
+stop_x() {
+    stop_process "$xvfb_pid"
+    xvfb_pid=""
+}
+
+# Starts Weston with the given options and waits for its Wayland socket; with
+# --xwayland, also for the X display its Xwayland serves, which it names in
+# its log (Xwayland itself starts with the first X client). Sets weston_pid
+# and xwayland_display.
+start_weston() {
+    local log=$scratch/weston.log deadline=$((SECONDS + 20))
+    XDG_RUNTIME_DIR=$weston_runtime weston --socket="$weston_socket" --idle-time=0 "$@" >"$log" 2>&1 &
+    weston_pid=$!
+    xwayland_display=""
+    until [[ -S $weston_runtime/$weston_socket ]] &&
+        { [[ " $* " != *" --xwayland "* ]] || [[ -n $xwayland_display ]]; }; do
+        running "$weston_pid" || fail "weston did not start: $(cat "$log")"
+        ((SECONDS < deadline)) || fail "weston was not ready within 20 s: $(cat "$log")"
+        sleep 0.1
+        xwayland_display=$(grep -o -m 1 'xserver listening on display :[0-9]*' "$log" | grep -o ':[0-9]*$') || true
+    done
+}
+
+stop_weston() {
+    stop_process "$weston_pid"
+    weston_pid=""
+}
+
+# Runs the command to its end in a fresh folder, its stdout and stderr to
+# files there, with the environment changed as `env` takes it; sets status.
+run_launcher() {
+    game_dir=$(mktemp -d "$scratch/run.XXXXXX")
+    status=0
+    (cd "$game_dir" && exec env "$@" timeout 30 "$launcher") \
+        >"$game_dir/stdout" 2>"$game_dir/stderr" || status=$?
+}
+
+# Expects the command to have ended with status $2, nothing on stdout and
+# exactly the line $3 on stderr; $1 names the case.
+expect_one_line() {
+    [[ $status -eq $2 ]] || fail "[$1] the command exits with $status, expected $2"
+    [[ ! -s $game_dir/stdout ]] || fail "[$1] the command wrote on stdout"
+    printf '%s\n' "$3" >"$game_dir/expected"
+    cmp -s "$game_dir/expected" "$game_dir/stderr" ||
+        fail "[$1] stderr is \"$(cat "$game_dir/stderr")\", not exactly \"$3\" and a newline"
+}
+
+# Starts the command in the background in a fresh folder, as a terminal
+# would: in a process group of its own, with Ctrl-C's signal not ignored, its
+# stdout and stderr to files; the environment changed as `env` takes it. Then
+# waits for the game it starts and for the game's window and first trace
+# line. Sets launcher_pid, game_pid, window_id and the window's geometry.
+start_launcher() {
+    local deadline=$((SECONDS + 10))
+    game_dir=$(mktemp -d "$scratch/run.XXXXXX")
+    (trap - INT QUIT && cd "$game_dir" && exec env "$@" setsid "$launcher") \
+        >"$game_dir/stdout" 2>"$game_dir/stderr" &
+    launcher_pid=$!
+    until game_pid=$(game_child); do
+        running "$launcher_pid" || fail "the command ended before starting the game"
+        ((SECONDS < deadline)) || fail "the command did not start the game within 10 s"
+        sleep 0.05
+    done
+    [[ $(ps -o pgid= -p "$launcher_pid" | tr -d ' ') == "$launcher_pid" ]] ||
+        fail "the command does not lead a process group of its own"
+    wait_window
+}
+
+# The command's child that runs the installed game.
+game_child() {
+    local child
+    for child in $(ps -o pid= --ppid "$launcher_pid"); do
+        if [[ $(readlink "/proc/$child/exe" 2>/dev/null) == "$installed_game" ]]; then
+            echo "$child"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Waits at most $1 seconds for the command to end; sets status (124 and a
+# stopped command when it does not end in time).
+wait_launcher_exit() {
+    local deadline=$((SECONDS + $1))
+    while running "$launcher_pid"; do
+        if ((SECONDS >= deadline)); then
+            stop_process "$launcher_pid"
+            launcher_pid=""
+            status=124
+            return
+        fi
+        sleep 0.05
+    done
+    status=0
+    wait "$launcher_pid" || status=$?
+    launcher_pid=""
+}
+
+# Expects the game to be gone within $2 seconds; $1 names the case.
+expect_game_gone() {
+    local deadline=$((SECONDS + $2))
+    while running "$game_pid"; do
+        ((SECONDS < deadline)) || fail "[$1] the game still runs $2 s after the command ended"
+        sleep 0.05
+    done
+    game_pid=""
+}
+
+# Closes the window and expects the command to end with 0, a silent stderr,
+# and a trace of position and col lines; $1 names the case.
+close_and_expect_clean_end() {
+    "$xtool_bin" close "$window_id" || fail "[$1] could not send the close request"
+    wait_launcher_exit 20
+    [[ $status -eq 0 ]] || fail "[$1] the command ended with status $status after a close request"
+    expect_game_gone "$1" 5
+    [[ ! -s $game_dir/stderr ]] || fail "[$1] the command wrote on stderr: $(cat "$game_dir/stderr")"
+    ! grep -Evxq -e '-?[0-9]+:-?[0-9]+' -e col "$game_dir/stdout" ||
+        fail "[$1] the trace has a line that is neither x:y nor col"
+}
+
+# --- Displays the game cannot use -------------------------------------------
+# A display number that no X server serves: neither a socket nor a lock file.
+unserved=4711
+while [[ -e /tmp/.X11-unix/X$unserved || -e /tmp/.X$unserved-lock ]]; do
+    unserved=$((unserved + 1))
+done
+
+# Case name | what serves the display.
+cases=(
+    "X server without OpenGL|xvfb -extension GLX"
+    "X server with only 8-bit visuals|xvfb -screen 0 1024x768x8"
+    "Wayland session without Xwayland|weston"
+    "DISPLAY names no server|nothing"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r name server <<<"$case"
+    case $server in
+        xvfb*)
+            # shellcheck disable=SC2086 # the Xvfb options are words on purpose
+            start_x ${server#xvfb }
+            run_launcher
+            stop_x
+            ;;
+        weston)
+            start_weston --backend=headless-backend.so
+            run_launcher -u DISPLAY WAYLAND_DISPLAY="$weston_socket" XDG_RUNTIME_DIR="$weston_runtime"
+            stop_weston
+            ;;
+        nothing) run_launcher DISPLAY=":$unserved" ;;
+    esac
+    expect_one_line "$name" 255 "$no_window"
+    note "$name: status 255 and: $(cat "$game_dir/stderr")"
+done
+
+# --- The game's own line stands alone --------------------------------------
+start_x
+mv "$data_dir/bg2.png" "$scratch/bg2.png"
+run_launcher
+mv "$scratch/bg2.png" "$data_dir/bg2.png"
+expect_one_line "bg2.png missing" 255 "Failed to load background image!"
+note "bg2.png missing: status 255 and only the game's own line"
+
+# --- A round closed by its window --------------------------------------------
+start_launcher
+[[ $(readlink "/proc/$game_pid/cwd") == "$data_dir" ]] ||
+    fail "the game runs in $(readlink "/proc/$game_pid/cwd"), not in its data folder"
+[[ $(readlink "/proc/$game_pid/fd/1") == "$game_dir/stdout" ]] ||
+    fail "the game's stdout leads to $(readlink "/proc/$game_pid/fd/1"), not to the command's own"
+move_pointer 123 234
+wait_position 123:234 10
+close_and_expect_clean_end "closed round"
+[[ $(head -n 1 "$game_dir/stdout") == 20:300 ]] ||
+    fail "[closed round] the trace begins with \"$(head -n 1 "$game_dir/stdout")\", not 20:300"
+note "closed round: the game ran in its data folder on the command's stdout, ended with 0, silent"
+
+# --- Signals -------------------------------------------------------------------
+# Case name | what to signal: the command, the game, or the command's
+# process group (a terminal's Ctrl-C) | the signal | the command's status.
+# A desktop's Force Quit kills the process that owns the window: the game.
+cases=(
+    "Ctrl-C|group|INT|130"
+    "TERM to the command|command|TERM|143"
+    "KILL to the command|command|KILL|137"
+    "Force Quit|game|KILL|137"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r name target signal expected <<<"$case"
+    start_launcher
+    case $target in
+        group) kill -s "$signal" -- "-$launcher_pid" ;;
+        command) kill -s "$signal" "$launcher_pid" ;;
+        game) kill -s "$signal" "$game_pid" ;;
+    esac
+    wait_launcher_exit 10 2>/dev/null # without bash's report of a killed command
+    [[ $status -eq $expected ]] || fail "[$name] the command ended with status $status, expected $expected"
+    expect_game_gone "$name" 5
+    [[ ! -s $game_dir/stderr ]] || fail "[$name] the command wrote on stderr: $(cat "$game_dir/stderr")"
+    note "$name: the game is gone, the command ended with $status, silent"
+done
+stop_x
+
+# --- Weston and Xwayland -------------------------------------------------------
+# Weston runs nested in an Xvfb, which gives it a pointer: its headless
+# backend has none, and Xwayland here crashes on XTEST motion without one.
+# The pointer is moved on that outer X server, as a person's mouse would,
+# never warped inside Xwayland: a warp over the game's hidden cursor makes
+# Xwayland lock the pointer.
+start_x
+host_display=$DISPLAY
+# Drawing on the CPU needs no GL on the outer server; Weston 12 and later
+# name that with --renderer.
+pixman=--use-pixman
+if weston --help 2>&1 | grep -q -- '--renderer='; then
+    pixman=--renderer=pixman
+fi
+start_weston --backend=x11-backend.so "$pixman" --width=1024 --height=768 --xwayland
+DISPLAY=$xwayland_display
+start_launcher DISPLAY="$xwayland_display" WAYLAND_DISPLAY="$weston_socket" XDG_RUNTIME_DIR="$weston_runtime"
+note "under Weston: window $window_id on Xwayland's display $xwayland_display"
+# The output of Weston lies at the outer screen's origin, one to one, so the
+# pointer at (x, y) there is at (x, y) on Xwayland's root. The window manager
+# may still be framing the window: its place is read anew until the trace
+# shows where the pointer is.
+for offset in "150 100" "400 300"; do
+    read -r dx dy <<<"$offset"
+    deadline=$((SECONDS + 10))
+    while :; do
+        read -r _ _ _ window_x window_y <<<"$("$xtool_bin" geometry "$window_id")"
+        DISPLAY=$host_display xdotool mousemove $((window_x + dx)) $((window_y + dy))
+        sleep 0.2
+        [[ $(last_position) == "$dx:$dy" ]] && break
+        ((SECONDS < deadline)) || fail "[Weston] the trace did not reach $dx:$dy within 10 s"
+    done
+done
+note "under Weston: the ship followed the pointer to 150:100 and 400:300"
+close_and_expect_clean_end "Weston"
+note "under Weston: closed with status 0, nothing on stderr"
+stop_weston
