@@ -29,7 +29,7 @@ done
 # The end-to-end tests' session: its own Xvfb, a scratch folder, the game
 # started and closed, and everything ended on the way out.
 set -- "$game" "$xtool" "$root/assets"
-# shellcheck source=../tests/e2e/lib.sh
+# shellcheck source-path=SCRIPTDIR/.. source=tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
 
 start_x

@@ -4,8 +4,10 @@
 # Each script gets its own X server (Xvfb on a free display), its own scratch
 # folder, and a trap that ends everything it started, whatever happens.
 # E2E_KEEP=1 keeps the scratch folder (the game's stdout and stderr) for a look.
+# A script that makes the game to play first (the package test unpacks it)
+# passes an empty game and sets game_bin before start_game.
 
-game_bin=$(realpath "$1")
+game_bin=${1:+$(realpath "$1")}
 xtool_bin=$(realpath "$2")
 assets_dir=$(realpath "$3")
 

@@ -11,35 +11,13 @@ set -euo pipefail
 
 build_dir=$1
 cpack=$2
-xtool=$3
-assets_dir=$4
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/cometfall-package.XXXXXX")
-started=() # processes to end on the way out, last started first
-
-stop_process() {
-    local pid=$1 tries=0
-    kill -TERM "$pid" 2>/dev/null || return 0
-    while kill -0 "$pid" 2>/dev/null && ((tries++ < 50)); do
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
-
-cleanup() {
-    local i
-    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
-        stop_process "${started[i]}"
-    done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# The end-to-end tests' session: a scratch folder, Xvfb, the game started and
+# closed, and everything ended on the way out. The game it plays is the
+# packaged command, named once the package is unpacked.
+set -- "" "$3" "$4"
+# shellcheck source-path=SCRIPTDIR source=../e2e/lib.sh
+source "$(dirname "$0")/../e2e/lib.sh"
 
 for tool in dpkg dpkg-deb dpkg-shlibdeps file gzip man lexgrog desktop-file-validate Xvfb \
     appstreamcli lintian hardening-check objdump readelf; do
@@ -325,60 +303,42 @@ if [[ $status -ne 255 || -s $scratch/term.out || $(wc -l <"$scratch/term.err") -
 fi
 
 # --- Play it under Xvfb ----------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-started+=($!)
-for ((i = 0; i < 100; i++)); do
-    [[ -s $scratch/display ]] && break
-    sleep 0.1
-done
-[[ -s $scratch/display ]] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-DISPLAY=:$(head -n 1 "$scratch/display")
-export DISPLAY
-
+start_x
 # Started from an empty folder that has nothing to do with the game.
+game_bin=$launcher
 elsewhere=$(mktemp -d "$scratch/elsewhere.XXXXXX")
-(cd "$elsewhere" && exec "$launcher") >"$scratch/stdout" 2>"$scratch/stderr" &
-pid=$!
-started+=("$pid")
-for ((i = 0; i < 200; i++)); do
-    [[ -s $scratch/stdout ]] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [[ ! -s $scratch/stdout ]]; then
-    status=0
-    kill -0 "$pid" 2>/dev/null || wait "$pid" || status=$?
-    fail "the game wrote no trace (exit status $status); stderr: $(cat "$scratch/stderr")"
-fi
+start_game "$elsewhere"
 # The launcher runs the packaged game as its child, in the data folder.
-game_pid=""
-for child in $(ps -o pid= --ppid "$pid"); do
-    if [[ $(readlink -f "/proc/$child/exe") == "$(readlink -f "$game")" ]]; then
-        game_pid=$child
-    fi
+launcher_pid=$game_pid
+deadline=$((SECONDS + 10))
+packaged_game_child() {
+    local child
+    for child in $(ps -o pid= --ppid "$launcher_pid"); do
+        if [[ $(readlink -f "/proc/$child/exe") == "$(readlink -f "$game")" ]]; then
+            echo "$child"
+            return 0
+        fi
+    done
+    return 1
+}
+until game_pid=$(packaged_game_child); do
+    running "$launcher_pid" || fail "the launcher ended before starting the game"
+    ((SECONDS < deadline)) || fail "the launcher runs no packaged game"
+    sleep 0.05
 done
-[[ -n $game_pid ]] || fail "the launcher runs no packaged game"
 [[ $(readlink -f "/proc/$game_pid/cwd") == "$(readlink -f "$datadir")" ]] ||
     fail "the game runs in $(readlink -f "/proc/$game_pid/cwd"), not in its data folder"
+wait_window
 sleep 2
-window=$(timeout 30 "$xtool" wait-window "$game_pid" 20 | cut -d ' ' -f 1) ||
-    fail "the game's window did not appear"
-"$xtool" close "$window" || fail "the game's window could not be closed"
-for ((i = 0; i < 100; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the game still runs 10 s after its window closed"
-status=0
-wait "$pid" || status=$?
-[[ $status -eq 0 ]] || fail "the game ended with status $status; stderr: $(cat "$scratch/stderr")"
-[[ ! -s $scratch/stderr ]] || fail "the game wrote on stderr: $(cat "$scratch/stderr")"
-[[ $(head -n 1 "$scratch/stdout") == 20:300 ]] ||
-    fail "the first trace line is '$(head -n 1 "$scratch/stdout")', expected 20:300"
-if grep -Evxq -e '-?[0-9]+:-?[0-9]+' -e col "$scratch/stdout"; then
-    fail "the trace has a line that is neither x:y nor col: $(grep -Evx -e '-?[0-9]+:-?[0-9]+' -e col "$scratch/stdout" | head -n 1)"
+# The command's own exit status and stderr are what a person sees.
+game_pid=$launcher_pid
+close_game_cleanly
+[[ $(head -n 1 "$game_dir/stdout") == 20:300 ]] ||
+    fail "the first trace line is '$(head -n 1 "$game_dir/stdout")', expected 20:300"
+if grep -Evxq -e '-?[0-9]+:-?[0-9]+' -e col "$game_dir/stdout"; then
+    fail "the trace has a line that is neither x:y nor col: $(grep -Evx -e '-?[0-9]+:-?[0-9]+' -e col "$game_dir/stdout" | head -n 1)"
 fi
-ticks=$(grep -c ':' "$scratch/stdout")
+ticks=$(grep -c ':' "$game_dir/stdout")
 ((ticks >= 60)) || fail "only $ticks game ticks in more than two seconds of play"
 
 # --- The game itself still reads its images from the folder it runs in ----------
