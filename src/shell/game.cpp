@@ -2,6 +2,7 @@
 
 #include "base/wrapping.hpp"
 #include "comets/collisions.hpp"
+#include "shell/lost_display.hpp"
 
 #include <algorithm>
 #include <allegro5/allegro_image.h>
@@ -24,6 +25,9 @@ static int fail(const char* message) {
 }
 
 int start_game(GameState& game) {
+    // Before the library connects to the X server: from then on the
+    // connection may be lost at any moment.
+    end_on_lost_display();
     // The library shuts itself down through atexit when the process ends.
     if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) {
         return -1;

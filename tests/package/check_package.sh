@@ -57,6 +57,7 @@ expect_field Description '^[a-z].+'
 expect_field Depends '(^|, )liballegro5\.2( |,|$)'
 expect_field Depends '(^|, )liballegro-image5\.2( |,|$)'
 expect_field Depends '(^|, )libc6( |,|$)'
+expect_field Depends '(^|, )libx11-6( |,|$)' # the game's own handlers of a lost display
 expect_field Installed-Size '^[0-9]+$'
 
 # --- Contents: exactly these files, owned by root, with sane modes -------------
