@@ -106,7 +106,7 @@ start_launcher() {
     (trap - INT QUIT && cd "$game_dir" && exec env "$@" setsid "$launcher") \
         >"$game_dir/stdout" 2>"$game_dir/stderr" &
     launcher_pid=$!
-    until game_pid=$(game_child); do
+    until game_pid=$(child_running "$launcher_pid" "$installed_game"); do
         running "$launcher_pid" || fail "the command ended before starting the game"
         ((SECONDS < deadline)) || fail "the command did not start the game within 10 s"
         sleep 0.05
@@ -114,18 +114,6 @@ start_launcher() {
     [[ $(ps -o pgid= -p "$launcher_pid" | tr -d ' ') == "$launcher_pid" ]] ||
         fail "the command does not lead a process group of its own"
     wait_window
-}
-
-# The command's child that runs the installed game.
-game_child() {
-    local child
-    for child in $(ps -o pid= --ppid "$launcher_pid"); do
-        if [[ $(readlink "/proc/$child/exe" 2>/dev/null) == "$installed_game" ]]; then
-            echo "$child"
-            return 0
-        fi
-    done
-    return 1
 }
 
 # Waits at most $1 seconds for the command to end; sets status (124 and a

@@ -104,6 +104,20 @@ running() {
     [[ -r "/proc/$1/stat" ]] && [[ "$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" != "Z" ]]
 }
 
+# Prints the process id of the child of process $1 that runs the program $2,
+# as the installed command's game runs under it; fails while there is none.
+child_running() {
+    local child program
+    program=$(readlink -f "$2")
+    for child in $(ps -o pid= --ppid "$1"); do
+        if [[ $(readlink -f "/proc/$child/exe" 2>/dev/null) == "$program" ]]; then
+            echo "$child"
+            return 0
+        fi
+    done
+    return 1
+}
+
 # Waits at most $1 seconds for the game to end; sets game_status (124 and a
 # killed game when it does not end in time).
 wait_game_exit() {

@@ -312,17 +312,7 @@ start_game "$elsewhere"
 # The launcher runs the packaged game as its child, in the data folder.
 launcher_pid=$game_pid
 deadline=$((SECONDS + 10))
-packaged_game_child() {
-    local child
-    for child in $(ps -o pid= --ppid "$launcher_pid"); do
-        if [[ $(readlink -f "/proc/$child/exe") == "$(readlink -f "$game")" ]]; then
-            echo "$child"
-            return 0
-        fi
-    done
-    return 1
-}
-until game_pid=$(packaged_game_child); do
+until game_pid=$(child_running "$launcher_pid" "$game"); do
     running "$launcher_pid" || fail "the launcher ended before starting the game"
     ((SECONDS < deadline)) || fail "the launcher runs no packaged game"
     sleep 0.05
