@@ -14,13 +14,13 @@
 
 struct Player {
     SimRng rng;
-    int phase;       // what the player is doing now
-    int phase_ticks; // ticks left in this phase
-    int x, y;        // the pointer
-    int held;        // buttons held, bit 0 = button 1
-    int pending;     // events still to send before the next timer event
-    int slow_ticks;  // ticks since slow comets were switched on
-    bool slow_off;   // a press of button 3 to switch them off is on its way
+    int phase;        // what the player is doing now
+    int phase_ticks;  // ticks left in this phase
+    int x, y;         // the pointer
+    int held;         // buttons held, bit 0 = button 1
+    int pending;      // events still to send before the next timer event
+    int slow_ticks;   // ticks since slow comets were switched on
+    bool slow_switch; // a press of button 3 to switch them is on its way
 };
 
 void player_start(Player& player, std::uint64_t seed);
