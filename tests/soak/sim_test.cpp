@@ -280,13 +280,7 @@ TEST(SimSnapshot, PutsTheGameBack) {
     sim_start(*sim, 21, false);
     Player player;
     player_start(player, 21);
-    ALLEGRO_EVENT ev;
-    ALLEGRO_MOUSE_STATE state;
-    bool empty = false;
-    while (sim->counts.ticks < 3000) {
-        player_next(player, sim->game, ev, state, empty);
-        ASSERT_TRUE(sim_pass(*sim, ev, state, empty)) << sim->why;
-    }
+    ASSERT_TRUE(play_until(*sim, player, 3000)) << sim->why;
     SimSnapshot* taken = new SimSnapshot;
     take_snapshot(sim->game, *taken);
     GameState* later = new GameState;
@@ -316,14 +310,8 @@ TEST(ReplayTick, WithoutFiguresIsRunTick) {
     player_start(player, 4);
     GameState* ticked = new GameState;
     GameState* replayed = new GameState;
-    ALLEGRO_EVENT ev;
-    ALLEGRO_MOUSE_STATE state;
-    bool empty = false;
     for (const long long at : {3000, 6000}) {
-        while (sim->counts.ticks < at) {
-            player_next(player, sim->game, ev, state, empty);
-            ASSERT_TRUE(sim_pass(*sim, ev, state, empty)) << sim->why;
-        }
+        ASSERT_TRUE(play_until(*sim, player, at)) << sim->why;
         const SimValues start = sim_values();
         for (const StepFunctions& steps : {game_steps(), reference_steps()}) {
             *ticked = sim->game;

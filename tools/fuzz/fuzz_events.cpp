@@ -83,15 +83,9 @@ void make_starts() {
         sim_start(sim, seed, false);
         player_start(player, seed);
         for (const long long at : {2000, 5000, 9000}) {
-            ALLEGRO_EVENT ev;
-            ALLEGRO_MOUSE_STATE state;
-            bool empty = false;
-            while (sim.counts.ticks < at) {
-                player_next(player, sim.game, ev, state, empty);
-                if (!sim_pass(sim, ev, state, empty)) {
-                    std::fprintf(stderr, "cometfall fuzz: violation in random play: %s\n", sim.why);
-                    std::abort();
-                }
+            if (!play_until(sim, player, at)) {
+                std::fprintf(stderr, "cometfall fuzz: violation in random play: %s\n", sim.why);
+                std::abort();
             }
             take_snapshot(sim.game, starts[taken++]);
         }

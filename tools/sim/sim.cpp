@@ -243,13 +243,7 @@ SimResult sim_run(std::uint64_t seed, long long ticks, bool reference) {
     sim_start(*sim, seed, reference);
     Player player;
     player_start(player, seed);
-    ALLEGRO_EVENT ev;
-    ALLEGRO_MOUSE_STATE state;
-    bool empty = false;
-    while (!sim->failed && sim->counts.ticks < ticks) {
-        player_next(player, sim->game, ev, state, empty);
-        sim_pass(*sim, ev, state, empty);
-    }
+    play_until(*sim, player, ticks);
     SimResult result{};
     result.ok = !sim->failed;
     result.seed = seed;
