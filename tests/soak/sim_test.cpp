@@ -165,6 +165,24 @@ const BrokenCase broken_cases[] = {
          g.block[0].y = 585;
      },
      "block 0 at {20, 585}"},
+    {"RegisteredBlockInAFreeCell",
+     [](GameState& g) {
+         g.block[4].active = true;
+         g.block[4].resting = true;
+         g.block[4].registered = true;
+         g.block[4].x = column_x(3);
+         g.block[4].y = row_y(2);
+     },
+     "block 4 at {140, 500} is registered in no listed cell"},
+    {"RegisteredBlockBetweenRows",
+     [](GameState& g) {
+         g.block[5].active = true;
+         g.block[5].resting = true;
+         g.block[5].registered = true;
+         g.block[5].x = column_x(0);
+         g.block[5].y = row_y(1) + block_fall_px;
+     },
+     "block 5 at {20, 545} is registered in no listed cell"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, StateCheckCatches, ::testing::ValuesIn(broken_cases),

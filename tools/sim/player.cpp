@@ -31,8 +31,9 @@ static void new_phase(Player& p) {
     }
 }
 
-void player_start(Player& player, std::uint64_t seed) {
+void player_start(Player& player, std::uint64_t seed, SlowHabit habit) {
     player = Player{};
+    player.habit = habit;
     player.rng.state = seed ^ 0x5851f42d4c957f2dULL;
     player.x = ship_start_x;
     player.y = ship_start_y;
@@ -286,11 +287,15 @@ static int comets_off_rows(const GameState& game) {
     return n;
 }
 
-// Whether to send a press of button 3 before the next timer event: slow
-// comets go off again after a while (switch_slow_event tells when).
+// Whether to send a press of button 3 before the next timer event: a careful
+// player switches slow comets off again after a while (switch_slow_event
+// tells when); a careless one switches them either way at any time.
 static bool slow_switch_due(Player& p) {
     if (p.slow_switch) {
         return false;
+    }
+    if (p.habit == slow_careless) {
+        return p.rng.chance(5);
     }
     return p.slow_ticks > 0 && p.rng.chance(10);
 }
@@ -305,7 +310,8 @@ static void plan_tick(Player& p, const GameState& game) {
             far_away(p); // sent as the first event of the phase
             p.pending = 1;
         }
-    } else if (p.phase != sweep && lost_comet(game) >= 0 && p.rng.chance(20)) {
+    } else if (p.phase != sweep && p.habit == slow_careful && lost_comet(game) >= 0 &&
+               p.rng.chance(20)) {
         p.phase = sweep;
         p.phase_ticks = 400;
     }
@@ -322,6 +328,10 @@ static void plan_tick(Player& p, const GameState& game) {
 // The press of button 3 that was planned, if the player still wants it.
 static bool switch_slow_event(Player& p, const GameState& game, ALLEGRO_EVENT& ev) {
     p.slow_switch = false;
+    if (p.habit == slow_careless) {
+        switch_slow_comets(p, ev);
+        return true;
+    }
     // Mostly the player waits until at most one comet is off the row
     // centres (the sweep catches it); now and then not.
     const bool careless = p.rng.chance(100) || p.slow_ticks > 3000;

@@ -16,6 +16,17 @@
 
 #include <cstdint>
 
+// How the player treats slow comets.
+enum SlowHabit {
+    // Switches them on rarely, and off again once the comets in flight are
+    // back on their 5 px steps (now and then sooner); chases a comet lost
+    // all the same, which keeps its column shut while it falls.
+    slow_careful,
+    // Switches them on and off at random and chases nothing: comets are lost
+    // below the window and their columns stay shut for good.
+    slow_careless,
+};
+
 struct Player {
     SimRng rng;
     int phase;        // what the player is doing now
@@ -25,9 +36,10 @@ struct Player {
     int pending;      // events still to send before the next timer event
     int slow_ticks;   // ticks since slow comets were switched on
     bool slow_switch; // a press of button 3 to switch them is on its way
+    SlowHabit habit;
 };
 
-void player_start(Player& player, std::uint64_t seed);
+void player_start(Player& player, std::uint64_t seed, SlowHabit habit = slow_careful);
 
 // The next event and the mouse state polled before it, for the game as it
 // stands. Sets queue_empty_after when no other event waits behind this one.
