@@ -91,6 +91,15 @@ void occupy(GameState& g, int r, int c) {
     g.liniaf[r].erase(g.liniaf[r].find_x(column_x(c)));
 }
 
+// A resting, registered block in slot i at {x, y}; the lists stay as they are.
+void rest_registered(GameState& g, int i, int x, int y) {
+    g.block[i].active = true;
+    g.block[i].resting = true;
+    g.block[i].registered = true;
+    g.block[i].x = x;
+    g.block[i].y = y;
+}
+
 const BrokenCase broken_cases[] = {
     {"CellInBothLists",
      [](GameState& g) {
@@ -166,22 +175,10 @@ const BrokenCase broken_cases[] = {
      },
      "block 0 at {20, 585}"},
     {"RegisteredBlockInAFreeCell",
-     [](GameState& g) {
-         g.block[4].active = true;
-         g.block[4].resting = true;
-         g.block[4].registered = true;
-         g.block[4].x = column_x(3);
-         g.block[4].y = row_y(2);
-     },
+     [](GameState& g) { rest_registered(g, 4, column_x(3), row_y(2)); },
      "block 4 at {140, 500} is registered in no listed cell"},
     {"RegisteredBlockBetweenRows",
-     [](GameState& g) {
-         g.block[5].active = true;
-         g.block[5].resting = true;
-         g.block[5].registered = true;
-         g.block[5].x = column_x(0);
-         g.block[5].y = row_y(1) + block_fall_px;
-     },
+     [](GameState& g) { rest_registered(g, 5, column_x(0), row_y(1) + block_fall_px); },
      "block 5 at {20, 545} is registered in no listed cell"},
 };
 
