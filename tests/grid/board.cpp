@@ -1,5 +1,7 @@
 #include "grid/board.hpp"
 
+#include "checks.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,55 +10,11 @@ std::vector<Point> points_of(const PointList& list) {
 }
 
 testing::AssertionResult board_consistent(const GameState& game) {
-    for (int r = 0; r < grid_rows; ++r) {
-        const int y = row_y(r);
-        if (game.tab[r][0] != r || game.tab[r][1] != y) {
-            return testing::AssertionFailure() << "tab[" << r << "] changed";
-        }
-        if (game.linie[r].size() != grid_columns || !(game.opad[r].points == game.linie[r])) {
-            return testing::AssertionFailure() << "the fixed cells of row " << r << " changed";
-        }
-        const PointList& taken = game.liniab[r];
-        const PointList& open = game.liniaf[r];
-        if (!std::is_sorted(taken.begin(), taken.end())) {
-            return testing::AssertionFailure() << "liniab[" << r << "] is not sorted";
-        }
-        for (int c = 0; c < grid_columns; ++c) {
-            const Point cell{column_x(c), y};
-            const auto in_taken = std::count(taken.begin(), taken.end(), cell);
-            const auto in_open = std::count(open.begin(), open.end(), cell);
-            if (in_taken + in_open != 1) {
-                return testing::AssertionFailure()
-                       << "cell {" << cell[0] << ", " << cell[1] << "} is listed " << in_taken
-                       << " times as occupied and " << in_open << " times as free";
-            }
-        }
-        if (taken.size() + open.size() != grid_columns) {
-            return testing::AssertionFailure() << "row " << r << " lists points outside it";
-        }
+    char why[256];
+    if (check_board(game, why, sizeof why)) {
+        return testing::AssertionSuccess();
     }
-    for (int i = 0; i < block_count; ++i) {
-        const Block& b = game.block[i];
-        if (!b.active) {
-            continue;
-        }
-        if (b.x < column_x(0) || b.x > column_x(grid_columns - 1) ||
-            (b.x - half_cell_px) % cell_px != 0) {
-            return testing::AssertionFailure() << "block " << i << " at x " << b.x;
-        }
-        if (b.y <= top_removal_y || b.y > bottom_row_y || b.y % block_fall_px != 0) {
-            return testing::AssertionFailure() << "block " << i << " at y " << b.y;
-        }
-        if (b.resting && b.registered) {
-            const int r = row_at(game.tab, b.y);
-            const Point cell{b.x, b.y};
-            if (r < 0 || std::count(game.liniab[r].begin(), game.liniab[r].end(), cell) != 1) {
-                return testing::AssertionFailure() << "block " << i << " at {" << b.x << ", " << b.y
-                                                   << "} is registered in no listed cell";
-            }
-        }
-    }
-    return testing::AssertionSuccess();
+    return testing::AssertionFailure() << why;
 }
 
 namespace {

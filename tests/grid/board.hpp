@@ -10,10 +10,8 @@
 // The lists of a row as plain vectors, so failures print the points.
 std::vector<Point> points_of(const PointList& list);
 
-// Every row's occupied and free lists together hold its 20 cells once each,
-// the occupied list in ascending order; the fixed tables are unchanged; every
-// active block stands on a column centre inside the board, and a resting
-// block that is registered lies in a cell its row lists as occupied.
+// The simulator's board invariants (check_board in tools/sim/checks.hpp) as
+// a test assertion: the row lists, the fixed tables and the blocks.
 testing::AssertionResult board_consistent(const GameState& game);
 
 // A board set up from a picture, with the comets kept out of the way.

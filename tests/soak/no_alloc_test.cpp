@@ -172,20 +172,11 @@ TEST(NoAllocation, TenThousandTicksOfPlay) {
     sim_start(*sim, 2024, false); // opens the trace taps: allocates, before the span
     Player player;
     player_start(player, 2024);
-    ALLEGRO_EVENT ev;
-    ALLEGRO_MOUSE_STATE state;
-    bool empty = false;
-    const auto play = [&](long long until) {
-        while (!sim->failed && sim->counts.ticks < until) {
-            player_next(player, sim->game, ev, state, empty);
-            sim_pass(*sim, ev, state, empty);
-        }
-    };
-    play(2000); // warm-up: the first writes, every code path once
-    ASSERT_FALSE(sim->failed) << sim->why;
+    // Warm-up: the first writes, every code path once.
+    ASSERT_TRUE(play_until(*sim, player, 2000)) << sim->why;
 
     const SimCounts before = sim->counts;
-    const long counted = allocations_during([&] { play(12000); });
+    const long counted = allocations_during([&] { play_until(*sim, player, 12000); });
     EXPECT_FALSE(sim->failed) << sim->why;
     EXPECT_EQ(sim->counts.ticks, 12000);
     EXPECT_EQ(counted, 0) << "allocations in 10,000 ticks of play";

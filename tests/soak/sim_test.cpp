@@ -91,6 +91,15 @@ void occupy(GameState& g, int r, int c) {
     g.liniaf[r].erase(g.liniaf[r].find_x(column_x(c)));
 }
 
+// A resting, registered block in slot i at {x, y}; the lists stay as they are.
+void rest_registered(GameState& g, int i, int x, int y) {
+    g.block[i].active = true;
+    g.block[i].resting = true;
+    g.block[i].registered = true;
+    g.block[i].x = x;
+    g.block[i].y = y;
+}
+
 const BrokenCase broken_cases[] = {
     {"CellInBothLists",
      [](GameState& g) {
@@ -165,6 +174,12 @@ const BrokenCase broken_cases[] = {
          g.block[0].y = 585;
      },
      "block 0 at {20, 585}"},
+    {"RegisteredBlockInAFreeCell",
+     [](GameState& g) { rest_registered(g, 4, column_x(3), row_y(2)); },
+     "block 4 at {140, 500} is registered in no listed cell"},
+    {"RegisteredBlockBetweenRows",
+     [](GameState& g) { rest_registered(g, 5, column_x(0), row_y(1) + block_fall_px); },
+     "block 5 at {20, 545} is registered in no listed cell"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, StateCheckCatches, ::testing::ValuesIn(broken_cases),
@@ -280,13 +295,7 @@ TEST(SimSnapshot, PutsTheGameBack) {
     sim_start(*sim, 21, false);
     Player player;
     player_start(player, 21);
-    ALLEGRO_EVENT ev;
-    ALLEGRO_MOUSE_STATE state;
-    bool empty = false;
-    while (sim->counts.ticks < 3000) {
-        player_next(player, sim->game, ev, state, empty);
-        ASSERT_TRUE(sim_pass(*sim, ev, state, empty)) << sim->why;
-    }
+    ASSERT_TRUE(play_until(*sim, player, 3000)) << sim->why;
     SimSnapshot* taken = new SimSnapshot;
     take_snapshot(sim->game, *taken);
     GameState* later = new GameState;
@@ -316,14 +325,8 @@ TEST(ReplayTick, WithoutFiguresIsRunTick) {
     player_start(player, 4);
     GameState* ticked = new GameState;
     GameState* replayed = new GameState;
-    ALLEGRO_EVENT ev;
-    ALLEGRO_MOUSE_STATE state;
-    bool empty = false;
     for (const long long at : {3000, 6000}) {
-        while (sim->counts.ticks < at) {
-            player_next(player, sim->game, ev, state, empty);
-            ASSERT_TRUE(sim_pass(*sim, ev, state, empty)) << sim->why;
-        }
+        ASSERT_TRUE(play_until(*sim, player, at)) << sim->why;
         const SimValues start = sim_values();
         for (const StepFunctions& steps : {game_steps(), reference_steps()}) {
             *ticked = sim->game;

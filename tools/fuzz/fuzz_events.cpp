@@ -83,15 +83,9 @@ void make_starts() {
         sim_start(sim, seed, false);
         player_start(player, seed);
         for (const long long at : {2000, 5000, 9000}) {
-            ALLEGRO_EVENT ev;
-            ALLEGRO_MOUSE_STATE state;
-            bool empty = false;
-            while (sim.counts.ticks < at) {
-                player_next(player, sim.game, ev, state, empty);
-                if (!sim_pass(sim, ev, state, empty)) {
-                    std::fprintf(stderr, "cometfall fuzz: violation in random play: %s\n", sim.why);
-                    std::abort();
-                }
+            if (!play_until(sim, player, at)) {
+                std::fprintf(stderr, "cometfall fuzz: violation in random play: %s\n", sim.why);
+                std::abort();
             }
             take_snapshot(sim.game, starts[taken++]);
         }
@@ -158,6 +152,94 @@ struct Stream {
     }
 };
 
+// The input's header: how the run replays, where it starts, the seed.
+struct Header {
+    bool reference;
+    bool close_at_end;
+    int start; // 0 a fresh game, else starts[start - 1]
+    std::uint64_t seed;
+};
+
+Header read_header(Bytes& in) {
+    Header h{};
+    const std::uint8_t flags = in.u8();
+    h.reference = (flags & 1) != 0;
+    h.close_at_end = (flags & 2) != 0;
+    h.start = in.u8() % (start_count + 1);
+    for (int i = 0; i < 4; ++i) {
+        h.seed = h.seed << 8 | in.u8();
+    }
+    return h;
+}
+
+void start_run(Stream& s, const Header& h) {
+    max_ticks = h.reference ? 120 : 1000;
+    if (h.start == 0) {
+        sim_start(sim, h.seed, h.reference);
+    } else {
+        sim_start_at(sim, starts[h.start - 1], h.seed, h.reference);
+        s.x = sim.game.ship.x;
+        s.y = sim.game.ship.y;
+    }
+}
+
+// One operation and its arguments, as the layout at the top lists them.
+void run_operation(Stream& s) {
+    const std::uint8_t op = s.in.u8();
+    switch (op % 12) {
+    case 0:
+    case 1:
+    case 2:
+    case 3: {
+        ALLEGRO_EVENT ev{};
+        ev.type = ALLEGRO_EVENT_TIMER;
+        s.pass(ev, op & 0x10);
+        break;
+    }
+    case 4: {
+        const int to_x = s.in.s16();
+        const int to_y = s.in.s16();
+        s.motion(to_x, to_y);
+        break;
+    }
+    case 5: {
+        const int to_x = 4 * s.in.u8() - 100;
+        const int to_y = 3 * s.in.u8() - 100;
+        s.motion(to_x, to_y);
+        break;
+    }
+    case 6:
+        s.button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, s.in.u8() % 8);
+        break;
+    case 7:
+        s.button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, s.in.u8() % 8);
+        break;
+    case 8:
+        s.state.buttons = s.in.u8();
+        break;
+    case 9:
+        s.other();
+        break;
+    case 10:
+        s.timers(1 + s.in.u8());
+        break;
+    default:
+        s.timers(32 * (1 + s.in.u8()));
+        break;
+    }
+}
+
+// The window-close event: it must end the loop.
+void close_window(Stream& s) {
+    ALLEGRO_EVENT ev{};
+    ev.type = ALLEGRO_EVENT_DISPLAY_CLOSE;
+    s.pass(ev, true);
+    if (!sim.game.done) {
+        std::fprintf(stderr, "cometfall fuzz: the close event did not end the loop\n");
+        std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -165,73 +247,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         make_starts();
     }
     Stream s{Bytes{data, size, 0}};
-    const std::uint8_t flags = s.in.u8();
-    const int start = s.in.u8() % (start_count + 1);
-    std::uint64_t seed = 0;
-    for (int i = 0; i < 4; ++i) {
-        seed = seed << 8 | s.in.u8();
-    }
-    const bool reference = (flags & 1) != 0;
-    max_ticks = reference ? 120 : 1000;
-    if (start == 0) {
-        sim_start(sim, seed, reference);
-    } else {
-        sim_start_at(sim, starts[start - 1], seed, reference);
-        s.x = sim.game.ship.x;
-        s.y = sim.game.ship.y;
-    }
+    const Header header = read_header(s.in);
+    start_run(s, header);
     while (!s.in.done() && sim.counts.ticks < max_ticks) {
-        const std::uint8_t op = s.in.u8();
-        switch (op % 12) {
-        case 0:
-        case 1:
-        case 2:
-        case 3: {
-            ALLEGRO_EVENT ev{};
-            ev.type = ALLEGRO_EVENT_TIMER;
-            s.pass(ev, op & 0x10);
-            break;
-        }
-        case 4: {
-            const int to_x = s.in.s16();
-            const int to_y = s.in.s16();
-            s.motion(to_x, to_y);
-            break;
-        }
-        case 5: {
-            const int to_x = 4 * s.in.u8() - 100;
-            const int to_y = 3 * s.in.u8() - 100;
-            s.motion(to_x, to_y);
-            break;
-        }
-        case 6:
-            s.button(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, s.in.u8() % 8);
-            break;
-        case 7:
-            s.button(ALLEGRO_EVENT_MOUSE_BUTTON_UP, s.in.u8() % 8);
-            break;
-        case 8:
-            s.state.buttons = s.in.u8();
-            break;
-        case 9:
-            s.other();
-            break;
-        case 10:
-            s.timers(1 + s.in.u8());
-            break;
-        default:
-            s.timers(32 * (1 + s.in.u8()));
-            break;
-        }
+        run_operation(s);
     }
-    if (flags & 2) {
-        ALLEGRO_EVENT ev{};
-        ev.type = ALLEGRO_EVENT_DISPLAY_CLOSE;
-        s.pass(ev, true);
-        if (!sim.game.done) {
-            std::fprintf(stderr, "cometfall fuzz: the close event did not end the loop\n");
-            std::abort();
-        }
+    if (header.close_at_end) {
+        close_window(s);
     }
     sim_stop(sim);
     return 0;

@@ -136,6 +136,16 @@ static bool check_blocks(const GameState& game, char* why, std::size_t why_size)
             block.y > bottom_row_y) {
             return fail_with(why, why_size, "block %d at {%d, %d}", i, block.x, block.y);
         }
+        // A block registers its cell when it comes to rest on a row; it is
+        // unregistered once it falls on and settles, or goes.
+        if (block.resting && block.registered) {
+            const int r = row_at(game.tab, block.y);
+            if (r < 0 || game.liniab[r].find_x(block.x) < 0) {
+                return fail_with(why, why_size,
+                                 "block %d at {%d, %d} is registered in no listed cell", i, block.x,
+                                 block.y);
+            }
+        }
     }
     return true;
 }
@@ -177,6 +187,10 @@ bool check_loop_values(const GameState& game, char* why, std::size_t why_size) {
         return fail_with(why, why_size, "ship: a fixed field changed");
     }
     return check_bullets(game, why, why_size);
+}
+
+bool check_board(const GameState& game, char* why, std::size_t why_size) {
+    return check_rows(game, why, why_size) && check_blocks(game, why, why_size);
 }
 
 bool check_state(const GameState& game, char* why, std::size_t why_size) {

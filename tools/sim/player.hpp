@@ -6,26 +6,47 @@
 // holds buttons 1 to 5, types, and switches away now and then. Part of the
 // time the ship sits far away, so comets land, rows fill and clear and
 // blocks fall; a comet lost below the window is chased with the ship.
+//
+// play_until runs it through a simulator (sim.hpp) up to a given tick: the
+// loop every run of random play uses.
 
 #include "random.hpp"
 #include "shell/game.hpp"
+#include "sim.hpp"
 
 #include <cstdint>
 
-struct Player {
-    SimRng rng;
-    int phase;       // what the player is doing now
-    int phase_ticks; // ticks left in this phase
-    int x, y;        // the pointer
-    int held;        // buttons held, bit 0 = button 1
-    int pending;     // events still to send before the next timer event
-    int slow_ticks;  // ticks since slow comets were switched on
-    bool slow_off;   // a press of button 3 to switch them off is on its way
+// How the player treats slow comets.
+enum SlowHabit {
+    // Switches them on rarely, and off again once the comets in flight are
+    // back on their 5 px steps (now and then sooner); chases a comet lost
+    // all the same, which keeps its column shut while it falls.
+    slow_careful,
+    // Switches them on and off at random and chases nothing: comets are lost
+    // below the window and their columns stay shut for good.
+    slow_careless,
 };
 
-void player_start(Player& player, std::uint64_t seed);
+struct Player {
+    SimRng rng;
+    int phase;        // what the player is doing now
+    int phase_ticks;  // ticks left in this phase
+    int x, y;         // the pointer
+    int held;         // buttons held, bit 0 = button 1
+    int pending;      // events still to send before the next timer event
+    int slow_ticks;   // ticks since slow comets were switched on
+    bool slow_switch; // a press of button 3 to switch them is on its way
+    SlowHabit habit;
+};
+
+void player_start(Player& player, std::uint64_t seed, SlowHabit habit = slow_careful);
 
 // The next event and the mouse state polled before it, for the game as it
 // stands. Sets queue_empty_after when no other event waits behind this one.
 void player_next(Player& player, const GameState& game, ALLEGRO_EVENT& ev,
                  ALLEGRO_MOUSE_STATE& state, bool& queue_empty_after);
+
+// Plays the player's events through the simulator until `ticks` timer events
+// have been handled since sim_start, or until the first violation (then
+// sim.why tells it). Returns false on a violation.
+bool play_until(Sim& sim, Player& player, long long ticks);

@@ -80,6 +80,102 @@ static bool check_trace(Sim& sim, bool timer) {
     return true;
 }
 
+// The replay leaves the same game and the same game-wide values as the pass.
+static bool check_replay(Sim& sim, bool values_agree) {
+    if (!values_agree) {
+        return violation(sim, "the pass and its replay leave different game-wide values");
+    }
+    char why[200];
+    if (!same_game(sim.game, sim.replay, why, sizeof why)) {
+        return violation(sim, "the pass and its replay differ: %s", why);
+    }
+    return true;
+}
+
+// Passes without a tick leave the comets, the blocks and the rows as they
+// were (check_replay shows it): they need only the cheaper checks.
+static bool check_invariants(Sim& sim, bool timer) {
+    char why[200];
+    if (!(timer ? check_state(sim.game, why, sizeof why)
+                : check_loop_values(sim.game, why, sizeof why))) {
+        return violation(sim, "%s", why);
+    }
+    return true;
+}
+
+// Every life lost to a comet wrote one "col"; the rest went to blocks.
+static bool check_lives(Sim& sim, int lives_before, const PassFigures& f) {
+    if (sim.tap.pass_cols != f.lives_comets) {
+        return violation(sim, "%d col lines for %d lives lost to comets", sim.tap.pass_cols,
+                         f.lives_comets);
+    }
+    const int lost = lives_drop(lives_before, sim.game.ship.lives);
+    if (lost != f.lives_comets + f.lives_blocks) {
+        return violation(sim, "lives fell by %d: %d to comets and %d to blocks", lost,
+                         f.lives_comets, f.lives_blocks);
+    }
+    return true;
+}
+
+static bool check_frame_due(Sim& sim, bool timer) {
+    if (timer && !sim.game.redraw) {
+        return violation(sim, "a tick left no frame due");
+    }
+    return true;
+}
+
+// The real pass, through handle_event, with its trace in sim.tap.
+static void real_pass(Sim& sim) {
+    reset_pass(sim.tap);
+    trace_file = sim.trace;
+    handle_event(sim.game);
+    std::fflush(sim.trace);
+}
+
+// The replay of the pass on sim.replay, from the game-wide values the pass
+// started with, its trace in sim.replay_tap. Returns the values it leaves;
+// the values are then put back as the real pass left them.
+static SimValues replayed_pass(Sim& sim, const SimValues& before, PassFigures& f) {
+    const SimValues after = sim_values();
+    set_sim_values(before);
+    reset_pass(sim.replay_tap);
+    trace_file = sim.replay_trace;
+    replay_pass(sim.replay, sim.steps, f);
+    std::fflush(sim.replay_trace);
+    trace_file = sim.trace;
+    const SimValues replayed = sim_values();
+    set_sim_values(after);
+    return replayed;
+}
+
+// Adds what the pass did to the run's figures.
+static void tally(SimCounts& c, const GameState& game, const PassFigures& f) {
+    c.bullets_fired += f.fired;
+    c.comets_placed += f.placed;
+    c.comets_shot += f.shot;
+    c.lives_lost_comets += f.lives_comets;
+    c.comets_landed += f.landed;
+    c.rows_cleared += f.cleared;
+    c.blocks_started_falling += f.started_falling;
+    c.lives_lost_blocks += f.lives_blocks;
+    c.weapon_changes += f.weapon_changed ? 1 : 0;
+    c.slow_toggles += f.slow_toggled ? 1 : 0;
+    int alive = 0;
+    int falling = 0;
+    for (const Block& b : game.block) {
+        alive += b.active ? 1 : 0;
+        falling += (b.active && !b.resting) ? 1 : 0;
+    }
+    c.blocks_alive = alive;
+    c.max_blocks_alive = alive > c.max_blocks_alive ? alive : c.max_blocks_alive;
+    c.max_blocks_falling = falling > c.max_blocks_falling ? falling : c.max_blocks_falling;
+    int live = 0;
+    for (const Comet& comet : game.comets) {
+        live += comet.live ? 1 : 0;
+    }
+    c.max_comets_live = live > c.max_comets_live ? live : c.max_comets_live;
+}
+
 bool sim_pass(Sim& sim, const ALLEGRO_EVENT& ev, const ALLEGRO_MOUSE_STATE& state,
               bool queue_empty_after) {
     if (sim.failed) {
@@ -96,81 +192,20 @@ bool sim_pass(Sim& sim, const ALLEGRO_EVENT& ev, const ALLEGRO_MOUSE_STATE& stat
     const SimValues before = sim_values();
     const int lives_before = sim.game.ship.lives;
 
-    reset_pass(sim.tap);
-    trace_file = sim.trace;
-    handle_event(sim.game);
-    std::fflush(sim.trace);
-    const SimValues after = sim_values();
-
-    set_sim_values(before);
-    reset_pass(sim.replay_tap);
-    trace_file = sim.replay_trace;
+    real_pass(sim);
     PassFigures f{};
-    replay_pass(sim.replay, sim.steps, f);
-    std::fflush(sim.replay_trace);
-    trace_file = sim.trace;
-    const SimValues replayed = sim_values();
-    set_sim_values(after);
+    const SimValues after = sim_values();
+    const bool values_agree = replayed_pass(sim, before, f) == after;
 
-    char why[200];
-    if (after != replayed) {
-        return violation(sim, "the pass and its replay leave different game-wide values");
-    }
-    if (!same_game(sim.game, sim.replay, why, sizeof why)) {
-        return violation(sim, "the pass and its replay differ: %s", why);
-    }
-    if (!check_trace(sim, timer)) {
+    if (!(check_replay(sim, values_agree) && check_trace(sim, timer) &&
+          check_invariants(sim, timer) && check_lives(sim, lives_before, f) &&
+          check_frame_due(sim, timer))) {
         return false;
-    }
-    // Passes without a tick leave the comets, the blocks and the rows as they
-    // were (the comparison with the replay shows it): they need only the
-    // cheaper checks.
-    if (!(timer ? check_state(sim.game, why, sizeof why)
-                : check_loop_values(sim.game, why, sizeof why))) {
-        return violation(sim, "%s", why);
-    }
-    // Every life lost to a comet wrote one "col"; the rest went to blocks.
-    if (sim.tap.pass_cols != f.lives_comets) {
-        return violation(sim, "%d col lines for %d lives lost to comets", sim.tap.pass_cols,
-                         f.lives_comets);
-    }
-    if (lives_drop(lives_before, sim.game.ship.lives) != f.lives_comets + f.lives_blocks) {
-        return violation(sim, "lives fell by %d: %d to comets and %d to blocks",
-                         lives_drop(lives_before, sim.game.ship.lives), f.lives_comets,
-                         f.lives_blocks);
-    }
-    if (timer && !sim.game.redraw) {
-        return violation(sim, "a tick left no frame due");
     }
     if (queue_empty_after && sim.game.redraw) {
         sim.game.redraw = false; // the frame the loop would draw now
     }
-
-    SimCounts& c = sim.counts;
-    c.bullets_fired += f.fired;
-    c.comets_placed += f.placed;
-    c.comets_shot += f.shot;
-    c.lives_lost_comets += f.lives_comets;
-    c.comets_landed += f.landed;
-    c.rows_cleared += f.cleared;
-    c.blocks_started_falling += f.started_falling;
-    c.lives_lost_blocks += f.lives_blocks;
-    c.weapon_changes += f.weapon_changed ? 1 : 0;
-    c.slow_toggles += f.slow_toggled ? 1 : 0;
-    int alive = 0;
-    int falling = 0;
-    for (const Block& b : sim.game.block) {
-        alive += b.active ? 1 : 0;
-        falling += (b.active && !b.resting) ? 1 : 0;
-    }
-    c.blocks_alive = alive;
-    c.max_blocks_alive = alive > c.max_blocks_alive ? alive : c.max_blocks_alive;
-    c.max_blocks_falling = falling > c.max_blocks_falling ? falling : c.max_blocks_falling;
-    int live = 0;
-    for (const Comet& comet : sim.game.comets) {
-        live += comet.live ? 1 : 0;
-    }
-    c.max_comets_live = live > c.max_comets_live ? live : c.max_comets_live;
+    tally(sim.counts, sim.game, f);
     return true;
 }
 
@@ -208,13 +243,7 @@ SimResult sim_run(std::uint64_t seed, long long ticks, bool reference) {
     sim_start(*sim, seed, reference);
     Player player;
     player_start(player, seed);
-    ALLEGRO_EVENT ev;
-    ALLEGRO_MOUSE_STATE state;
-    bool empty = false;
-    while (!sim->failed && sim->counts.ticks < ticks) {
-        player_next(player, sim->game, ev, state, empty);
-        sim_pass(*sim, ev, state, empty);
-    }
+    play_until(*sim, player, ticks);
     SimResult result{};
     result.ok = !sim->failed;
     result.seed = seed;

@@ -18,7 +18,12 @@
 //   checks.hpp     the invariants and the comparison of two states
 //   replay.hpp     the step-by-step replay of a pass
 //   reference.hpp  the plain versions of the faster steps
-//   player.hpp     the random player
+//   player.hpp     the random player, and play_until: random play up to a tick
+//
+// The tests use the same player and invariants: the grid tests check their
+// boards with check_board and play long random games (tests/grid); the soak
+// tests run whole simulations (tests/soak). A new invariant goes in
+// checks.cpp, once.
 //
 // One simulator runs at a time: it owns the process-wide game values, the
 // trace stream and the comet random source while it runs.
