@@ -13,6 +13,6 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCOMETFALL_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
-# The end-to-end tests drive the real window; under the sanitizers they would
-# mostly measure the X and GL libraries, so this build runs everything else.
-ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -LE e2e
+# Everything again under the sanitizers, the real window included; this build
+# leaves out only what cannot apply under the sanitizers (see the README).
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
