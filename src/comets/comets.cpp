@@ -63,7 +63,7 @@ void draw_comets(const Comet comets[], int count, ALLEGRO_BITMAP* image) {
     const int half_w = al_get_bitmap_width(image) / 2;
     const int half_h = al_get_bitmap_height(image) / 2;
     for (int i = 0; i < count; ++i) {
-        if (comets[i].live && comets[i].y > 0) {
+        if (comet_shown(comets[i])) {
             al_draw_bitmap(image, static_cast<float>(comets[i].x - half_w),
                            static_cast<float>(comets[i].y - half_h), 0);
         }

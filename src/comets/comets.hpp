@@ -66,5 +66,10 @@ void spawn_comets(Comet comets[], int count);
 
 void move_comets(Comet comets[], int count);
 
-// Draws live comets below the top edge (y > 0), centred by the image's size.
+// Whether a frame shows the comet: live and below the top edge (y > 0).
+constexpr bool comet_shown(const Comet& comet) {
+    return comet.live && comet.y > 0;
+}
+
+// Draws the comets a frame shows, centred by the image's size.
 void draw_comets(const Comet comets[], int count, ALLEGRO_BITMAP* image);
