@@ -2,6 +2,7 @@
 
 #include "base/wrapping.hpp"
 
+#include <algorithm>
 #include <allegro5/allegro.h>
 #include <cstdlib>
 
@@ -20,6 +21,11 @@ void init_comets(Comet comets[], int count) {
                           .boundy = comet_half_extent,
                           .landed = false};
     }
+}
+
+int live_comets(const Comet comets[], int count) {
+    return static_cast<int>(
+        std::count_if(comets, comets + count, [](const Comet& one) { return one.live; }));
 }
 
 // Whether another slot holds comet i's column (live or not: a free slot

@@ -59,6 +59,9 @@ extern RandomSource comet_random;
 
 void init_comets(Comet comets[], int count);
 
+// How many of the slots hold a comet in flight.
+int live_comets(const Comet comets[], int count);
+
 // Gives every free slot one placement attempt: a random column and height,
 // refused when another slot (live or not) holds that column, or a live comet
 // that height.

@@ -87,6 +87,9 @@ struct Block {
 void build_grid(Block block[], int count, PointList linie[], OpadRow opad[], int tab[][2],
                 PointList liniaf[]);
 
+// How many of the slots hold a block.
+int active_blocks(const Block block[], int count);
+
 // Comets at the bottom row, or exactly one cell above a block, become blocks;
 // a comet reaching a block in the top row is destroyed. Then every block at
 // y <= 5 vanishes.

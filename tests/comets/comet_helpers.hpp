@@ -37,11 +37,3 @@ inline std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
     }
     return values;
 }
-
-inline int live_comets(const Comet comets[], int count) {
-    int live = 0;
-    for (int i = 0; i < count; ++i) {
-        live += comets[i].live ? 1 : 0;
-    }
-    return live;
-}

@@ -29,10 +29,6 @@ class BulletTest : public GameTest {
         game.bullets[slot].y = y;
         game.bullets[slot].live = true;
     }
-    int live_count() const {
-        return static_cast<int>(std::count_if(std::begin(game.bullets), std::end(game.bullets),
-                                              [](const Bullet& b) { return b.live; }));
-    }
     Ship ship_at(int x, int y) const {
         Ship ship = game.ship;
         ship.x = x;
@@ -70,7 +66,7 @@ TEST_F(BulletTest, ShotTakesTheLowestFreeSlotSeventeenPixelsAboveTheShip) {
     EXPECT_EQ(shot.y, 383);
     EXPECT_EQ(shot.id, 1);
     EXPECT_EQ(shot.speed, 10);
-    EXPECT_EQ(live_count(), 4); // one slot per shot
+    EXPECT_EQ(live_bullets(game.bullets, bullet_count), 4); // one slot per shot
 
     game.bullets[1].live = false; // a freed slot is taken again first
     fire_bullet(game.bullets, bullet_count, ship_at(30, 40));
