@@ -5,13 +5,6 @@
 #include <initializer_list>
 #include <vector>
 
-// Puts a comet in flight at (x, y) in the given slot.
-inline void fly(Comet& comet, int x, int y) {
-    comet.x = x;
-    comet.y = y;
-    comet.live = true;
-}
-
 // A comet whose flight has ended at (x, y): free, but its x still closes the column.
 inline void ended(Comet& comet, int x, int y) {
     comet.x = x;

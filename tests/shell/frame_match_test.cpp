@@ -106,29 +106,11 @@ std::string differences(const std::vector<std::uint32_t>& drawn,
     return count == 0 ? "" : std::to_string(count) + " pixels differ:" + out.str();
 }
 
-void fly(Comet& comet, int x, int y) {
-    comet.x = x;
-    comet.y = y;
-    comet.live = true;
-}
-
 void place(Block& block, int x, int y, bool resting) {
     block.x = x;
     block.y = y;
     block.active = true;
     block.resting = resting;
-}
-
-void shoot(Bullet& bullet, int x, int y) {
-    bullet.x = x;
-    bullet.y = y;
-    bullet.live = true;
-}
-
-void set_mode(GameState& game, int mode) {
-    while (game.weapon != mode) {
-        cycle_weapon(game.weapon);
-    }
 }
 
 // `blocks` blocks, a cell each from the bottom row up, then a second layer
@@ -184,7 +166,7 @@ const Board boards[] = {
      }},
     {"BulletsMode0", 598,
      [](GameState& g) {
-         set_mode(g, 0);
+         set_weapon_mode(g, 0);
          const int at[][2] = {{0, 300}, {799, 300}, {400, 0}, {400, 1}, {401, 599}};
          for (int i = 0; i < 5; ++i) {
              shoot(g.bullets[i], at[i][0], at[i][1]);
@@ -192,21 +174,21 @@ const Board boards[] = {
      }},
     {"BulletsMode1", 100,
      [](GameState& g) {
-         set_mode(g, 1);
+         set_weapon_mode(g, 1);
          for (int i = 0; i < bullet_count; ++i) {
              shoot(g.bullets[i], 16 * i, 12 * i);
          }
      }},
     {"BulletsMode2", 200,
      [](GameState& g) {
-         set_mode(g, 2);
+         set_weapon_mode(g, 2);
          for (int i = 0; i < bullet_count; i += 2) {
              shoot(g.bullets[i], 300 + i, 500 - 9 * i);
          }
      }},
     {"BulletsMode3SideShots", 450,
      [](GameState& g) {
-         set_mode(g, 3);
+         set_weapon_mode(g, 3);
          const int at[][2] = {{0, 300}, {10, 200}, {790, 100}, {799, 50}, {400, 1}, {420, 598}};
          for (int i = 0; i < 6; ++i) {
              shoot(g.bullets[i], at[i][0], at[i][1]);
@@ -233,12 +215,12 @@ const Board boards[] = {
     {"Crowded150", 10, [](GameState& g) { crowd(g, 150); }},
     {"Crowded300Mode3", 598,
      [](GameState& g) {
-         set_mode(g, 3);
+         set_weapon_mode(g, 3);
          crowd(g, 300);
      }},
     {"Full600Mode2", 0,
      [](GameState& g) {
-         set_mode(g, 2);
+         set_weapon_mode(g, 2);
          crowd(g, block_count);
          g.ship.x = 400;
          g.ship.y = 300;

@@ -37,13 +37,6 @@ template <class Base> class PassFixture : public Base {
     }
     void select_mode(int mode) { ::select_mode(this->game, mode); }
     int live_bullets() const { return ::live_bullets(this->game.bullets, bullet_count); }
-    // A comet in flight at (x, y) in the given slot.
-    void fly(int slot, int x, int y) {
-        Comet& comet = this->game.comets[slot];
-        comet.x = x;
-        comet.y = y;
-        comet.live = true;
-    }
 
     std::optional<TraceCapture> trace;
 };

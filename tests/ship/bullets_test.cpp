@@ -24,11 +24,6 @@ const NamedMotion motions[] = {
 
 class BulletTest : public GameTest {
   protected:
-    void put(int slot, int x, int y) {
-        game.bullets[slot].x = x;
-        game.bullets[slot].y = y;
-        game.bullets[slot].live = true;
-    }
     Ship ship_at(int x, int y) const {
         Ship ship = game.ship;
         ship.x = x;
@@ -56,9 +51,9 @@ TEST_F(BulletTest, InitGivesEverySlotItsKindAndSpeedAndLeavesPositionsAlone) {
 }
 
 TEST_F(BulletTest, ShotTakesTheLowestFreeSlotSeventeenPixelsAboveTheShip) {
-    put(0, 1, 1);
-    put(1, 1, 1);
-    put(3, 1, 1);
+    shoot(game.bullets[0], 1, 1);
+    shoot(game.bullets[1], 1, 1);
+    shoot(game.bullets[3], 1, 1);
     fire_bullet(game.bullets, bullet_count, ship_at(250, 400));
     const Bullet& shot = game.bullets[2];
     EXPECT_TRUE(shot.live);
@@ -90,7 +85,7 @@ TEST_F(BulletTest, ShotWithNoFreeSlotInItsRangeIsDroppedAndChangesNothing) {
         SCOPED_TRACE(c.what);
         init_bullets(game.bullets, bullet_count);
         for (int i = 0; i < c.live_slots; ++i) {
-            put(i, 100 + i, 200 + i);
+            shoot(game.bullets[i], 100 + i, 200 + i);
         }
         Bullet before[bullet_count];
         std::copy(std::begin(game.bullets), std::end(game.bullets), before);
@@ -119,7 +114,7 @@ TEST_F(BulletTest, EachMotionRisesByItsOwnAmountAndKeepsX) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ", slot " << c.slot);
         init_bullets(game.bullets, bullet_count);
-        put(c.slot, 123, 590); // alone in the pool: spread counts free slots too
+        shoot(game.bullets[c.slot], 123, 590); // alone in the pool: spread counts free slots too
         c.move(game.bullets, bullet_count);
         EXPECT_EQ(game.bullets[c.slot].y, 590 - c.rise);
         EXPECT_EQ(game.bullets[c.slot].x, 123);
@@ -132,8 +127,8 @@ TEST_F(BulletTest, MotionsLeaveFreeSlotsAndSlotsBeyondTheCountAlone) {
         SCOPED_TRACE(m.name);
         init_bullets(game.bullets, bullet_count);
         game.bullets[0].y = 300; // free, whatever y it holds
-        put(1, 50, 300);
-        put(2, 50, 300); // beyond the count passed
+        shoot(game.bullets[1], 50, 300);
+        shoot(game.bullets[2], 50, 300); // beyond the count passed
         m.move(game.bullets, 2);
         EXPECT_EQ(game.bullets[0].y, 300);
         EXPECT_LT(game.bullets[1].y, 300);
@@ -164,7 +159,7 @@ TEST_F(BulletTest, BulletIsFreedOnlyOnceItIsAboveTheTopEdge) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " from y " << c.start_y);
         init_bullets(game.bullets, bullet_count);
-        put(c.slot, 400, c.start_y);
+        shoot(game.bullets[c.slot], 400, c.start_y);
         c.move(game.bullets, bullet_count);
         EXPECT_EQ(game.bullets[c.slot].y, c.end_y);
         EXPECT_EQ(game.bullets[c.slot].live, c.live);
