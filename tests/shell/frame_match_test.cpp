@@ -6,6 +6,7 @@
 // by pixel. Built twice: on memory bitmaps, and (FRAME_ON_WINDOW) on the back
 // buffer of a real 800 x 600 window, read before any flip.
 
+#include "boards.hpp"
 #include "support/test_support.hpp"
 
 #include <allegro5/allegro_image.h>
@@ -113,15 +114,11 @@ void place(Block& block, int x, int y, bool resting) {
     block.resting = resting;
 }
 
-// `blocks` blocks, a cell each from the bottom row up, then a second layer
-// 10 px above the centres (falling, between rows); comets in the free columns
-// above and below the top edge; 50 bullets.
+// `blocks` blocks piled from the bottom row up as on the board the frame
+// benchmarks time (pile_blocks), with comets in every column across the top
+// edge and 50 bullets.
 void crowd(GameState& game, int blocks) {
-    for (int i = 0; i < blocks; ++i) {
-        const int cell = i % (grid_columns * grid_rows);
-        place(game.block[i], column_x(cell % grid_columns),
-              row_y(cell / grid_columns) - (i < grid_columns * grid_rows ? 0 : 10), i < 300);
-    }
+    pile_blocks(game.block, blocks);
     for (int c = 0; c < comet_columns; ++c) {
         fly(game.comets[c], column_x(c), -30 + 17 * c);
     }
