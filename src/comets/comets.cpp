@@ -2,6 +2,7 @@
 
 #include "base/wrapping.hpp"
 
+#include <algorithm>
 #include <allegro5/allegro.h>
 #include <cstdlib>
 
@@ -20,6 +21,11 @@ void init_comets(Comet comets[], int count) {
                           .boundy = comet_half_extent,
                           .landed = false};
     }
+}
+
+int live_comets(const Comet comets[], int count) {
+    return static_cast<int>(
+        std::count_if(comets, comets + count, [](const Comet& one) { return one.live; }));
 }
 
 // Whether another slot holds comet i's column (live or not: a free slot
@@ -63,7 +69,7 @@ void draw_comets(const Comet comets[], int count, ALLEGRO_BITMAP* image) {
     const int half_w = al_get_bitmap_width(image) / 2;
     const int half_h = al_get_bitmap_height(image) / 2;
     for (int i = 0; i < count; ++i) {
-        if (comets[i].live && comets[i].y > 0) {
+        if (comet_shown(comets[i])) {
             al_draw_bitmap(image, static_cast<float>(comets[i].x - half_w),
                            static_cast<float>(comets[i].y - half_h), 0);
         }

@@ -59,6 +59,9 @@ extern RandomSource comet_random;
 
 void init_comets(Comet comets[], int count);
 
+// How many of the slots hold a comet in flight.
+int live_comets(const Comet comets[], int count);
+
 // Gives every free slot one placement attempt: a random column and height,
 // refused when another slot (live or not) holds that column, or a live comet
 // that height.
@@ -66,5 +69,10 @@ void spawn_comets(Comet comets[], int count);
 
 void move_comets(Comet comets[], int count);
 
-// Draws live comets below the top edge (y > 0), centred by the image's size.
+// Whether a frame shows the comet: live and below the top edge (y > 0).
+constexpr bool comet_shown(const Comet& comet) {
+    return comet.live && comet.y > 0;
+}
+
+// Draws the comets a frame shows, centred by the image's size.
 void draw_comets(const Comet comets[], int count, ALLEGRO_BITMAP* image);

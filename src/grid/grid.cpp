@@ -1,5 +1,7 @@
 #include "grid/grid.hpp"
 
+#include <algorithm>
+
 void build_grid(Block block[], int count, PointList linie[], OpadRow opad[], int tab[][2],
                 PointList liniaf[]) {
     for (int i = 0; i < count; ++i) {
@@ -26,4 +28,9 @@ void build_grid(Block block[], int count, PointList linie[], OpadRow opad[], int
     for (int r = 0; r < grid_rows; ++r) {
         liniaf[r] = linie[r];
     }
+}
+
+int active_blocks(const Block block[], int count) {
+    return static_cast<int>(
+        std::count_if(block, block + count, [](const Block& one) { return one.active; }));
 }

@@ -87,6 +87,9 @@ struct Block {
 void build_grid(Block block[], int count, PointList linie[], OpadRow opad[], int tab[][2],
                 PointList liniaf[]);
 
+// How many of the slots hold a block.
+int active_blocks(const Block block[], int count);
+
 // Comets at the bottom row, or exactly one cell above a block, become blocks;
 // a comet reaching a block in the top row is destroyed. Then every block at
 // y <= 5 vanishes.
@@ -111,6 +114,14 @@ void drop_blocks(Block block[], int count, OpadRow opad[], const PointList linia
 void collide_blocks_ship(Block block[], int count, PointList liniab[], PointList liniaf[],
                          const int tab[][2], Ship& ship);
 
+// Whether a frame shows the block: active and at least half a cell below the
+// top edge. A block less than half a cell below it is not drawn at all.
+constexpr bool block_shown(const Block& block) {
+    return block.active && block.y - half_cell_px >= 0;
+}
+
+// Draws the blocks a frame shows, the image's top-left corner half a cell
+// above and left of each centre.
 void draw_blocks(const Block block[], int count, ALLEGRO_BITMAP* image);
 
 // The row whose centre y (second element of its tab entry) equals y, or -1

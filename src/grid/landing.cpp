@@ -120,8 +120,7 @@ void land_comets(Block block[], int count, Comet comets[], int comet_count) {
 
 void draw_blocks(const Block block[], int count, ALLEGRO_BITMAP* image) {
     for (int i = 0; i < count; ++i) {
-        // A block less than half a cell below the top edge is not drawn at all.
-        if (block[i].active && block[i].y - half_cell_px >= 0) {
+        if (block_shown(block[i])) {
             al_draw_bitmap(image, static_cast<float>(block[i].x - half_cell_px),
                            static_cast<float>(block[i].y - half_cell_px), 0);
         }

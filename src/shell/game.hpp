@@ -11,22 +11,26 @@
 constexpr double tick_seconds = 1.0 / 60.0;
 constexpr int bg_scroll_px = 2; // per tick
 
-// Everything main owns, for the whole run. Built zeroed, then filled by the
-// init operations at start-up; the library handles are released at shutdown.
+// Everything main owns, for the whole run. Built with the values written here
+// (zero, but for redraw and row 0 of tab), then filled by the init operations
+// at start-up; the library handles are released at shutdown.
+//
+// The row tables (tab, linie, liniab, opad, liniaf) are indexed by row r, 0
+// at the bottom and 14 at the top.
 struct GameState {
-    bool done = false;  // the loop ends at the head of the next pass
-    bool redraw = true; // a frame is due
-    int weapon = 0;     // current weapon mode, 0 to 3
-    int tab[grid_rows][2] = {{0, bottom_row_y}};
-    int bg_y = 0; // background scroll, pixels: 0, 2, ..., 598
+    bool done = false;                           // the loop ends at the head of the next pass
+    bool redraw = true;                          // a frame is due
+    int weapon = 0;                              // current weapon mode, 0 to 3
+    int tab[grid_rows][2] = {{0, bottom_row_y}}; // {r, centre y of row r}; only the y is read
+    int bg_y = 0;                                // background scroll, pixels: 0, 2, ..., 598
     Ship ship{};
     Bullet bullets[bullet_count]{};
     Comet comets[comet_count]{};
     Block block[block_count]{};
-    PointList linie[grid_rows]{};
-    PointList liniab[grid_rows]{};
-    OpadRow opad[grid_rows]{};
-    PointList liniaf[grid_rows]{};
+    PointList linie[grid_rows]{};  // all 20 cells of row r, ascending x; never changed
+    PointList liniab[grid_rows]{}; // cells of row r listed as occupied, kept sorted
+    OpadRow opad[grid_rows]{};     // row r's fixed copy of its cells, and its solid flag
+    PointList liniaf[grid_rows]{}; // cells of row r listed as free, in no set order
     ALLEGRO_DISPLAY* display = nullptr;
     ALLEGRO_EVENT_QUEUE* event_queue = nullptr;
     ALLEGRO_TIMER* timer = nullptr;

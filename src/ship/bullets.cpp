@@ -16,6 +16,11 @@ void init_bullets(Bullet bullets[], int count) {
     }
 }
 
+int live_bullets(const Bullet bullets[], int count) {
+    return static_cast<int>(
+        std::count_if(bullets, bullets + count, [](const Bullet& one) { return one.live; }));
+}
+
 void cycle_weapon(int& weapon) {
     weapon = weapon + 1 == weapon_mode_count ? 0 : weapon + 1;
     if (weapon > 0) {

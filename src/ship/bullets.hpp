@@ -32,6 +32,9 @@ extern bool weapons[weapon_mode_count];
 
 void init_bullets(Bullet bullets[], int count);
 
+// How many of the slots hold a bullet in flight.
+int live_bullets(const Bullet bullets[], int count);
+
 // Next weapon mode, 0 -> 1 -> 2 -> 3 -> 0; keeps `weapons` in step.
 void cycle_weapon(int& weapon);
 

@@ -5,22 +5,6 @@
 #include <climits>
 #include <optional>
 
-namespace {
-
-void set_mode(int mode) {
-    for (int m = 0; m < weapon_mode_count; ++m) {
-        weapons[m] = m == mode;
-    }
-}
-
-void shoot(Bullet& bullet, int x, int y) {
-    bullet.x = x;
-    bullet.y = y;
-    bullet.live = true;
-}
-
-} // namespace
-
 class BulletHitTest : public GameTest {};
 
 TEST_F(BulletHitTest, BulletHitsACometWithinSeventeenPixelsOrThroughItsSidesInModeThree) {
@@ -59,7 +43,7 @@ TEST_F(BulletHitTest, BulletHitsACometWithinSeventeenPixelsOrThroughItsSidesInMo
             SCOPED_TRACE(testing::Message() << c.where << ", mode " << mode);
             init_bullets(game.bullets, bullet_count);
             init_comets(game.comets, comet_count);
-            set_mode(mode);
+            set_weapon_mode(game, mode);
             fly(game.comets[2], c.comet_x, c.comet_y);
             shoot(game.bullets[4], c.bullet_x, c.bullet_y);
 
@@ -78,7 +62,7 @@ TEST_F(BulletHitTest, BulletHitsACometWithinSeventeenPixelsOrThroughItsSidesInMo
 // bullet's own x; a comet narrower than the side offset shows that the own
 // position is tested by itself.
 TEST_F(BulletHitTest, InModeThreeTheBulletsOwnPositionStillCounts) {
-    set_mode(3);
+    set_weapon_mode(game, 3);
     game.comets[0].boundx = 10;
     fly(game.comets[0], 300, 300);
     shoot(game.bullets[0], 300, 300);
@@ -94,13 +78,13 @@ TEST_F(BulletHitTest, ModeThreeBulletBetweenTwoCometsFreesBoth) {
     fly(game.comets[1], 140, 210);
     shoot(game.bullets[0], 120, 200);
 
-    set_mode(0);
+    set_weapon_mode(game, 0);
     collide_bullets_comets(game.bullets, bullet_count, game.comets, comet_count);
     EXPECT_TRUE(game.comets[0].live); // 20 px from each: out of reach
     EXPECT_TRUE(game.comets[1].live);
     EXPECT_TRUE(game.bullets[0].live);
 
-    set_mode(3);
+    set_weapon_mode(game, 3);
     collide_bullets_comets(game.bullets, bullet_count, game.comets, comet_count);
     EXPECT_FALSE(game.comets[0].live); // through x - 15
     EXPECT_FALSE(game.comets[1].live); // through x + 15, after the bullet was freed
@@ -120,7 +104,7 @@ TEST_F(BulletHitTest, LowerSlotBulletTakesTheCometAndTheOtherFliesOn) {
 }
 
 TEST_F(BulletHitTest, BulletWhoseCometWasTakenStillHitsAnotherOne) {
-    set_mode(3);
+    set_weapon_mode(game, 3);
     fly(game.comets[0], 300, 300);
     fly(game.comets[1], 340, 300);
     shoot(game.bullets[0], 295, 300); // reaches comet 0 only

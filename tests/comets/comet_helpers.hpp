@@ -5,13 +5,6 @@
 #include <initializer_list>
 #include <vector>
 
-// Puts a comet in flight at (x, y) in the given slot.
-inline void fly(Comet& comet, int x, int y) {
-    comet.x = x;
-    comet.y = y;
-    comet.live = true;
-}
-
 // A comet whose flight has ended at (x, y): free, but its x still closes the column.
 inline void ended(Comet& comet, int x, int y) {
     comet.x = x;
@@ -36,12 +29,4 @@ inline std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
         values.insert(values.end(), part.begin(), part.end());
     }
     return values;
-}
-
-inline int live_comets(const Comet comets[], int count) {
-    int live = 0;
-    for (int i = 0; i < count; ++i) {
-        live += comets[i].live ? 1 : 0;
-    }
-    return live;
 }

@@ -135,7 +135,7 @@ class HitPeriodTest : public PassTest {
   protected:
     // A timer pass in which a comet falls onto the ship at (20, 300).
     void hit_by_comet() {
-        fly(0, 20, 295);
+        fly(game.comets[0], 20, 295);
         timer();
         ASSERT_EQ(trace->text(), "20:300\ncol\n");
         ASSERT_EQ(game.ship.lives, 2);
@@ -166,8 +166,8 @@ TEST_F(HitPeriodTest, PeriodEndsAtTheEndOfThe120thPassAfterTheHitWhateverTheEven
 }
 
 TEST_F(HitPeriodTest, CometStillOnTheShipHitsOnTheTickAfterThePeriodEnds) {
-    fly(1, 20, 285); // right behind the first, overlapping the ship too
-    hit_by_comet();  // only slot 0 hits: the period starts at once
+    fly(game.comets[1], 20, 285); // right behind the first, overlapping the ship too
+    hit_by_comet();               // only slot 0 hits: the period starts at once
     EXPECT_TRUE(game.comets[1].live);
     for (int pass = 1; pass <= 119; ++pass) {
         key();

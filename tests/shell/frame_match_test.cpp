@@ -6,6 +6,7 @@
 // by pixel. Built twice: on memory bitmaps, and (FRAME_ON_WINDOW) on the back
 // buffer of a real 800 x 600 window, read before any flip.
 
+#include "boards.hpp"
 #include "support/test_support.hpp"
 
 #include <allegro5/allegro_image.h>
@@ -106,12 +107,6 @@ std::string differences(const std::vector<std::uint32_t>& drawn,
     return count == 0 ? "" : std::to_string(count) + " pixels differ:" + out.str();
 }
 
-void fly(Comet& comet, int x, int y) {
-    comet.x = x;
-    comet.y = y;
-    comet.live = true;
-}
-
 void place(Block& block, int x, int y, bool resting) {
     block.x = x;
     block.y = y;
@@ -119,27 +114,11 @@ void place(Block& block, int x, int y, bool resting) {
     block.resting = resting;
 }
 
-void shoot(Bullet& bullet, int x, int y) {
-    bullet.x = x;
-    bullet.y = y;
-    bullet.live = true;
-}
-
-void set_mode(GameState& game, int mode) {
-    while (game.weapon != mode) {
-        cycle_weapon(game.weapon);
-    }
-}
-
-// `blocks` blocks, a cell each from the bottom row up, then a second layer
-// 10 px above the centres (falling, between rows); comets in the free columns
-// above and below the top edge; 50 bullets.
+// `blocks` blocks piled from the bottom row up as on the board the frame
+// benchmarks time (pile_blocks), with comets in every column across the top
+// edge and 50 bullets.
 void crowd(GameState& game, int blocks) {
-    for (int i = 0; i < blocks; ++i) {
-        const int cell = i % (grid_columns * grid_rows);
-        place(game.block[i], column_x(cell % grid_columns),
-              row_y(cell / grid_columns) - (i < grid_columns * grid_rows ? 0 : 10), i < 300);
-    }
+    pile_blocks(game.block, blocks);
     for (int c = 0; c < comet_columns; ++c) {
         fly(game.comets[c], column_x(c), -30 + 17 * c);
     }
@@ -184,7 +163,7 @@ const Board boards[] = {
      }},
     {"BulletsMode0", 598,
      [](GameState& g) {
-         set_mode(g, 0);
+         set_weapon_mode(g, 0);
          const int at[][2] = {{0, 300}, {799, 300}, {400, 0}, {400, 1}, {401, 599}};
          for (int i = 0; i < 5; ++i) {
              shoot(g.bullets[i], at[i][0], at[i][1]);
@@ -192,21 +171,21 @@ const Board boards[] = {
      }},
     {"BulletsMode1", 100,
      [](GameState& g) {
-         set_mode(g, 1);
+         set_weapon_mode(g, 1);
          for (int i = 0; i < bullet_count; ++i) {
              shoot(g.bullets[i], 16 * i, 12 * i);
          }
      }},
     {"BulletsMode2", 200,
      [](GameState& g) {
-         set_mode(g, 2);
+         set_weapon_mode(g, 2);
          for (int i = 0; i < bullet_count; i += 2) {
              shoot(g.bullets[i], 300 + i, 500 - 9 * i);
          }
      }},
     {"BulletsMode3SideShots", 450,
      [](GameState& g) {
-         set_mode(g, 3);
+         set_weapon_mode(g, 3);
          const int at[][2] = {{0, 300}, {10, 200}, {790, 100}, {799, 50}, {400, 1}, {420, 598}};
          for (int i = 0; i < 6; ++i) {
              shoot(g.bullets[i], at[i][0], at[i][1]);
@@ -233,12 +212,12 @@ const Board boards[] = {
     {"Crowded150", 10, [](GameState& g) { crowd(g, 150); }},
     {"Crowded300Mode3", 598,
      [](GameState& g) {
-         set_mode(g, 3);
+         set_weapon_mode(g, 3);
          crowd(g, 300);
      }},
     {"Full600Mode2", 0,
      [](GameState& g) {
-         set_mode(g, 2);
+         set_weapon_mode(g, 2);
          crowd(g, block_count);
          g.ship.x = 400;
          g.ship.y = 300;

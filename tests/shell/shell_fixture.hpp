@@ -11,14 +11,6 @@ inline void select_mode(GameState& game, int mode) {
     }
 }
 
-inline int live_bullets(const GameState& game) {
-    int live = 0;
-    for (const Bullet& b : game.bullets) {
-        live += b.live ? 1 : 0;
-    }
-    return live;
-}
-
 // A game between loop passes, with the comets out of play and the trace kept
 // in memory, so that passes and ticks can be run one at a time. `Base` is
 // GameTest, or DrawingTest to draw as well.
@@ -44,14 +36,7 @@ template <class Base> class PassFixture : public Base {
         run_pass(this->game, mouse_event(ALLEGRO_EVENT_MOUSE_AXES, x, y, 0), held);
     }
     void select_mode(int mode) { ::select_mode(this->game, mode); }
-    int live_bullets() const { return ::live_bullets(this->game); }
-    // A comet in flight at (x, y) in the given slot.
-    void fly(int slot, int x, int y) {
-        Comet& comet = this->game.comets[slot];
-        comet.x = x;
-        comet.y = y;
-        comet.live = true;
-    }
+    int live_bullets() const { return ::live_bullets(this->game.bullets, bullet_count); }
 
     std::optional<TraceCapture> trace;
 };

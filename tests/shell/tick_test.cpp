@@ -6,14 +6,7 @@
 
 namespace {
 
-class TickOrderTest : public PassTest {
-  protected:
-    void put_bullet(int slot, int x, int y) {
-        game.bullets[slot].x = x;
-        game.bullets[slot].y = y;
-        game.bullets[slot].live = true;
-    }
-};
+class TickOrderTest : public PassTest {};
 
 TEST_F(TickOrderTest, BulletsMoveOnceByTheMotionOfTheModeInForce) {
     struct Case {
@@ -30,9 +23,9 @@ TEST_F(TickOrderTest, BulletsMoveOnceByTheMotionOfTheModeInForce) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode);
         select_mode(c.mode);
         // Bullets fired in any mode move by the one in force now.
-        put_bullet(0, 700, 500);
-        put_bullet(7, 700, 500);
-        put_bullet(49, 700, 500);
+        shoot(game.bullets[0], 700, 500);
+        shoot(game.bullets[7], 700, 500);
+        shoot(game.bullets[49], 700, 500);
         run_tick(game);
         EXPECT_EQ(game.bullets[0].y, 500 - c.rise_slot0);
         EXPECT_EQ(game.bullets[7].y, 500 - c.rise_slot7);
@@ -56,7 +49,7 @@ TEST_F(TickOrderTest, ShotFromAboveTheWindowIsFreedBeforeItCanHitAComet) {
     // after its fall, reaches both of those points, and stays clear of the ship.
     point(20, 16);
     select_mode(1);
-    fly(0, 20, -23);
+    fly(game.comets[0], 20, -23);
     timer(1);
     EXPECT_FALSE(game.bullets[0].live);
     EXPECT_EQ(game.bullets[0].y, -16);
@@ -68,8 +61,8 @@ TEST_F(TickOrderTest, ShotFromAboveTheWindowIsFreedBeforeItCanHitAComet) {
 TEST_F(TickOrderTest, BulletsMoveBeforeTheyAreTestedAgainstComets) {
     // Mode 0: a bullet 32 px below a comet's centre is out of its reach, but
     // the comet falls 5 and the bullet rises 10 before the test.
-    put_bullet(0, 300, 227);
-    fly(0, 300, 195);
+    shoot(game.bullets[0], 300, 227);
+    fly(game.comets[0], 300, 195);
     run_tick(game);
     EXPECT_FALSE(game.bullets[0].live);
     EXPECT_FALSE(game.comets[0].live);
@@ -85,8 +78,8 @@ TEST_F(TickOrderTest, NewCometHasAlreadyFallenOnceWhenTheTickEnds) {
 }
 
 TEST_F(TickOrderTest, CometFreedByABulletCannotHitTheShipInTheSameTick) {
-    fly(0, 20, 295);        // falls onto the ship at (20, 300)
-    put_bullet(0, 20, 315); // rises into the comet first
+    fly(game.comets[0], 20, 295);    // falls onto the ship at (20, 300)
+    shoot(game.bullets[0], 20, 315); // rises into the comet first
     run_tick(game);
     EXPECT_FALSE(game.comets[0].live);
     EXPECT_FALSE(game.bullets[0].live);
@@ -104,7 +97,7 @@ TEST_F(TickOrderTest, CometHitOnTheShipSparesItFromABlockInTheSameTick) {
         ship_hit = false;
         point(300, 560);
         if (comet) {
-            fly(0, 300, 545); // reaches 550, on the ship
+            fly(game.comets[0], 300, 545); // reaches 550, on the ship
         }
         Block& resting = game.block[0];
         resting.x = 300;
@@ -119,7 +112,7 @@ TEST_F(TickOrderTest, CometHitOnTheShipSparesItFromABlockInTheSameTick) {
 }
 
 TEST_F(TickOrderTest, CometReachingTheBottomRowBecomesABlockListedInItsRowWithinTheTick) {
-    fly(0, 140, 575);
+    fly(game.comets[0], 140, 575);
     run_tick(game);
     EXPECT_FALSE(game.comets[0].live);
     ASSERT_EQ(game.liniab[0].size(), 1);

@@ -24,15 +24,6 @@ const NamedMotion motions[] = {
 
 class BulletTest : public GameTest {
   protected:
-    void put(int slot, int x, int y) {
-        game.bullets[slot].x = x;
-        game.bullets[slot].y = y;
-        game.bullets[slot].live = true;
-    }
-    int live_count() const {
-        return static_cast<int>(std::count_if(std::begin(game.bullets), std::end(game.bullets),
-                                              [](const Bullet& b) { return b.live; }));
-    }
     Ship ship_at(int x, int y) const {
         Ship ship = game.ship;
         ship.x = x;
@@ -60,9 +51,9 @@ TEST_F(BulletTest, InitGivesEverySlotItsKindAndSpeedAndLeavesPositionsAlone) {
 }
 
 TEST_F(BulletTest, ShotTakesTheLowestFreeSlotSeventeenPixelsAboveTheShip) {
-    put(0, 1, 1);
-    put(1, 1, 1);
-    put(3, 1, 1);
+    shoot(game.bullets[0], 1, 1);
+    shoot(game.bullets[1], 1, 1);
+    shoot(game.bullets[3], 1, 1);
     fire_bullet(game.bullets, bullet_count, ship_at(250, 400));
     const Bullet& shot = game.bullets[2];
     EXPECT_TRUE(shot.live);
@@ -70,7 +61,7 @@ TEST_F(BulletTest, ShotTakesTheLowestFreeSlotSeventeenPixelsAboveTheShip) {
     EXPECT_EQ(shot.y, 383);
     EXPECT_EQ(shot.id, 1);
     EXPECT_EQ(shot.speed, 10);
-    EXPECT_EQ(live_count(), 4); // one slot per shot
+    EXPECT_EQ(live_bullets(game.bullets, bullet_count), 4); // one slot per shot
 
     game.bullets[1].live = false; // a freed slot is taken again first
     fire_bullet(game.bullets, bullet_count, ship_at(30, 40));
@@ -94,7 +85,7 @@ TEST_F(BulletTest, ShotWithNoFreeSlotInItsRangeIsDroppedAndChangesNothing) {
         SCOPED_TRACE(c.what);
         init_bullets(game.bullets, bullet_count);
         for (int i = 0; i < c.live_slots; ++i) {
-            put(i, 100 + i, 200 + i);
+            shoot(game.bullets[i], 100 + i, 200 + i);
         }
         Bullet before[bullet_count];
         std::copy(std::begin(game.bullets), std::end(game.bullets), before);
@@ -123,7 +114,7 @@ TEST_F(BulletTest, EachMotionRisesByItsOwnAmountAndKeepsX) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ", slot " << c.slot);
         init_bullets(game.bullets, bullet_count);
-        put(c.slot, 123, 590); // alone in the pool: spread counts free slots too
+        shoot(game.bullets[c.slot], 123, 590); // alone in the pool: spread counts free slots too
         c.move(game.bullets, bullet_count);
         EXPECT_EQ(game.bullets[c.slot].y, 590 - c.rise);
         EXPECT_EQ(game.bullets[c.slot].x, 123);
@@ -136,8 +127,8 @@ TEST_F(BulletTest, MotionsLeaveFreeSlotsAndSlotsBeyondTheCountAlone) {
         SCOPED_TRACE(m.name);
         init_bullets(game.bullets, bullet_count);
         game.bullets[0].y = 300; // free, whatever y it holds
-        put(1, 50, 300);
-        put(2, 50, 300); // beyond the count passed
+        shoot(game.bullets[1], 50, 300);
+        shoot(game.bullets[2], 50, 300); // beyond the count passed
         m.move(game.bullets, 2);
         EXPECT_EQ(game.bullets[0].y, 300);
         EXPECT_LT(game.bullets[1].y, 300);
@@ -168,7 +159,7 @@ TEST_F(BulletTest, BulletIsFreedOnlyOnceItIsAboveTheTopEdge) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " from y " << c.start_y);
         init_bullets(game.bullets, bullet_count);
-        put(c.slot, 400, c.start_y);
+        shoot(game.bullets[c.slot], 400, c.start_y);
         c.move(game.bullets, bullet_count);
         EXPECT_EQ(game.bullets[c.slot].y, c.end_y);
         EXPECT_EQ(game.bullets[c.slot].live, c.live);

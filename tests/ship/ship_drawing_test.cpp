@@ -87,9 +87,7 @@ TEST_F(ShipDrawingTest, BulletsAreWhiteDiscsAtTheirCentreOrBesideItInModeThree) 
     game.bullets[1] = Bullet{.id = 1, .x = 500, .x0 = 0, .y = 500, .live = false, .speed = 10};
     for (int mode = 0; mode < weapon_mode_count; ++mode) {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
-        for (int m = 0; m < weapon_mode_count; ++m) {
-            weapons[m] = m == mode;
-        }
+        set_weapon_mode(game, mode);
         al_clear_to_color(al_map_rgb(0, 0, 0));
         draw_bullets(game.bullets, bullet_count);
         const bool sides = mode == 3;

@@ -47,6 +47,25 @@ void run_pass(GameState& game, const ALLEGRO_EVENT& ev, int buttons_held) {
     handle_event(game);
 }
 
+void fly(Comet& comet, int x, int y) {
+    comet.x = x;
+    comet.y = y;
+    comet.live = true;
+}
+
+void shoot(Bullet& bullet, int x, int y) {
+    bullet.x = x;
+    bullet.y = y;
+    bullet.live = true;
+}
+
+void set_weapon_mode(GameState& game, int mode) {
+    game.weapon = mode;
+    for (int m = 0; m < weapon_mode_count; ++m) {
+        weapons[m] = m == mode;
+    }
+}
+
 void park_comets(GameState& game) {
     for (Comet& comet : game.comets) {
         comet.x = iksy[0];

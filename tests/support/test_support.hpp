@@ -26,6 +26,16 @@ ALLEGRO_EVENT mouse_event(ALLEGRO_EVENT_TYPE type, int x, int y, unsigned button
 // button mask `buttons_held` (bit 0: button 1 down), then handle_event.
 void run_pass(GameState& game, const ALLEGRO_EVENT& ev, int buttons_held = 0);
 
+// A comet in flight at (x, y) in this slot.
+void fly(Comet& comet, int x, int y);
+
+// A bullet in flight at (x, y) in this slot.
+void shoot(Bullet& bullet, int x, int y);
+
+// Puts weapon mode `mode` in force at once, as button 2 would leave it: the
+// game's mode index and the process-wide weapons flags.
+void set_weapon_mode(GameState& game, int mode);
+
 // Takes the comets out of play, so that ticks run without them: every slot
 // holds a comet far below the window in column 0 (it can never land or reach
 // the ship), and every placement draws column 0, which those slots hold.

@@ -15,15 +15,16 @@
 //   DrawTypical/Worst  draw_frame on a memory bitmap, then the clear (the
 //                      library's software path, not the window's)
 //
-// Each reports us_per_tick (or us_per_frame) and budget_pct, the share of
-// the 1/60 s frame. A summary with the targets follows the table: the median
-// of the repetitions (--benchmark_repetitions) of each.
+// Each reports us_per_unit, the microseconds per tick (or per frame), and
+// budget_pct, its share of the 1/60 s frame. A summary with the targets follows the table: the
+// median of the repetitions (--benchmark_repetitions) of each.
 //
 // The frame in a real window, where a player's CPU goes, is measured by the
-// modes --frames and --play (frames.hpp).
+// modes --frames (frames.hpp) and --play (play.hpp).
 
 #include "frames.hpp"
 #include "median.hpp"
+#include "play.hpp"
 #include "player.hpp"
 #include "random.hpp"
 #include "reference.hpp"
@@ -60,6 +61,27 @@ std::FILE* open_sink() {
 
 std::FILE* sink = nullptr;
 
+// The process-wide values of a benchmarked game: those of a game's start, the
+// trace going to `trace`, comets placed by the simulator's seeded source.
+ProcessValues bench_values(std::FILE* trace) {
+    return ProcessValues{start_play_values, trace, sim_comet_random};
+}
+
+// Sets the process-wide values for the life of a scope and puts back, as it
+// ends, the ones it found.
+class ProcessValuesScope {
+  public:
+    explicit ProcessValuesScope(const ProcessValues& values) : saved_(process_values()) {
+        set_process_values(values);
+    }
+    ~ProcessValuesScope() { set_process_values(saved_); }
+    ProcessValuesScope(const ProcessValuesScope&) = delete;
+    ProcessValuesScope& operator=(const ProcessValuesScope&) = delete;
+
+  private:
+    ProcessValues saved_;
+};
+
 // Typical play: snapshots every 1,000 ticks of random play, from tick 3,000 on.
 constexpr int typical_count = 24;
 SimSnapshot* typical = nullptr;
@@ -70,12 +92,11 @@ void make_typical() {
     }
     typical = new SimSnapshot[typical_count];
     GameState* game = new GameState;
-    const ProcessValues saved = process_values();
     int taken = 0;
     for (std::uint64_t seed = 1; taken < typical_count; ++seed) {
         // Random play through the game's own pass, as the simulator plays.
         *game = GameState{};
-        set_process_values({start_play_values, sink, sim_comet_random});
+        const ProcessValuesScope values(bench_values(sink));
         seed_comet_random(seed);
         init_game(*game);
         Player player;
@@ -91,7 +112,6 @@ void make_typical() {
             take_snapshot(*game, typical[taken++]);
         }
     }
-    set_process_values(saved);
     delete game;
 }
 
@@ -165,16 +185,33 @@ double cpu_seconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
+
 std::map<std::string, std::vector<double>> measured; // us per tick or per frame, every run
 
-void report(benchmark::State& state, const std::string& name, double seconds, long long units) {
-    const double us = seconds * 1e6 / static_cast<double>(units);
+GameState work; // the tick's state, outside the timed region
+
+// The benchmark's iterations: each readies the work with `ready`, untimed,
+// then times `run`, which does `units` ticks or frames. Reports the
+// microseconds per unit under `name`.
+template <class Ready, class Run>
+void time_units(benchmark::State& state, const char* name, int units, Ready ready, Run run) {
+    double seconds = 0;
+    long long done = 0;
+    for (auto _ : state) {
+        ready();
+        const double start = cpu_seconds();
+        run();
+        const double s = cpu_seconds() - start;
+        state.SetIterationTime(s);
+        seconds += s;
+        done += units;
+    }
+    benchmark::DoNotOptimize(work.ship.lives);
+    const double us = seconds * 1e6 / static_cast<double>(done);
     state.counters["us_per_unit"] = us;
     state.counters["budget_pct"] = 100.0 * us / frame_us;
     measured[name].push_back(us);
 }
-
-GameState work; // the tick's state, outside the timed region
 
 // run_tick's steps with the plain reference versions where the game has
 // faster ones: the simulator's step-by-step tick, whose every pass it checks
@@ -185,29 +222,23 @@ void plain_tick(GameState& g) {
 
 using Tick = void (*)(GameState&);
 
+// Batches of ticks, each from the next typical state in turn.
 void typical_tick(benchmark::State& state, std::FILE* trace, const char* name, Tick tick) {
     make_typical();
-    const ProcessValues saved = process_values();
-    set_process_values({start_play_values, trace, sim_comet_random});
+    const ProcessValuesScope values(bench_values(trace));
     constexpr int batch = 64;
-    double seconds = 0;
-    long long ticks = 0;
     int next = 0;
-    for (auto _ : state) {
-        restore_snapshot(typical[next], work);
-        next = (next + 1) % typical_count;
-        const double start = cpu_seconds();
-        for (int t = 0; t < batch; ++t) {
-            tick(work);
-        }
-        const double s = cpu_seconds() - start;
-        state.SetIterationTime(s);
-        seconds += s;
-        ticks += batch;
-    }
-    set_process_values(saved);
-    benchmark::DoNotOptimize(work.ship.lives);
-    report(state, name, seconds, ticks);
+    time_units(
+        state, name, batch,
+        [&] {
+            restore_snapshot(typical[next], work);
+            next = (next + 1) % typical_count;
+        },
+        [&] {
+            for (int t = 0; t < batch; ++t) {
+                tick(work);
+            }
+        });
 }
 
 void TypicalTick(benchmark::State& state) {
@@ -230,22 +261,9 @@ void worst_tick(benchmark::State& state, bool unsettled, const char* name, Tick 
     for (int r = 0; r < grid_rows; ++r) {
         start_state.game.opad[r].solid = !unsettled;
     }
-    const ProcessValues saved = process_values();
-    set_process_values({start_play_values, sink, sim_comet_random});
-    double seconds = 0;
-    long long ticks = 0;
-    for (auto _ : state) {
-        restore_snapshot(start_state, work);
-        const double start = cpu_seconds();
-        tick(work);
-        const double s = cpu_seconds() - start;
-        state.SetIterationTime(s);
-        seconds += s;
-        ++ticks;
-    }
-    set_process_values(saved);
-    benchmark::DoNotOptimize(work.ship.lives);
-    report(state, name, seconds, ticks);
+    const ProcessValuesScope values(bench_values(sink));
+    time_units(
+        state, name, 1, [&] { restore_snapshot(start_state, work); }, [&] { tick(work); });
 }
 
 void WorstTick(benchmark::State& state) {
@@ -306,26 +324,22 @@ void draw(benchmark::State& state, const SimSnapshot* snapshots, int count, cons
         state.SkipWithError("no drawing library");
         return;
     }
-    double seconds = 0;
-    long long frames = 0;
     int next = 0;
-    for (auto _ : state) {
-        restore_snapshot(snapshots[next], work);
-        next = (next + 1) % count;
-        work.background = background;
-        work.comet_image = comet_image;
-        work.ship_image = ship_image;
-        const double start = cpu_seconds();
-        // The frame without the flip: its layers, then the clear that
-        // prepares the next one.
-        draw_frame(work);
-        al_clear_to_color(al_map_rgb(0, 0, 0));
-        const double s = cpu_seconds() - start;
-        state.SetIterationTime(s);
-        seconds += s;
-        ++frames;
-    }
-    report(state, name, seconds, frames);
+    time_units(
+        state, name, 1,
+        [&] {
+            restore_snapshot(snapshots[next], work);
+            next = (next + 1) % count;
+            work.background = background;
+            work.comet_image = comet_image;
+            work.ship_image = ship_image;
+        },
+        [] {
+            // The frame without the flip: its layers, then the clear that
+            // prepares the next one.
+            draw_frame(work);
+            al_clear_to_color(al_map_rgb(0, 0, 0));
+        });
 }
 
 void DrawTypical(benchmark::State& state) {
@@ -350,7 +364,7 @@ BENCHMARK(DrawTypical)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawWorst)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    // The frame in a real window has modes of its own (frames.hpp).
+    // The frame in a real window has modes of its own (frames.hpp, play.hpp).
     if (argc > 1 && std::strcmp(argv[1], "--frames") == 0) {
         return frames_main(argc, argv);
     }

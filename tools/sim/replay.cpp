@@ -11,26 +11,10 @@ int lives_drop(int before, int after) {
     return wrapping_add(before, -after);
 }
 
-static int live_bullets(const GameState& g) {
-    int n = 0;
-    for (const Bullet& b : g.bullets) {
-        n += b.live ? 1 : 0;
-    }
-    return n;
-}
-
-static int live_comets(const GameState& g) {
-    int n = 0;
-    for (const Comet& c : g.comets) {
-        n += c.live ? 1 : 0;
-    }
-    return n;
-}
-
 static void fire(GameState& g, int count, PassFigures& f) {
-    const int before = live_bullets(g);
+    const int before = live_bullets(g.bullets, bullet_count);
     fire_bullet(g.bullets, count, g.ship);
-    f.fired += live_bullets(g) - before;
+    f.fired += live_bullets(g.bullets, bullet_count) - before;
 }
 
 void replay_pass(GameState& g, const StepFunctions& steps, PassFigures& f) {
@@ -74,18 +58,18 @@ void replay_pass(GameState& g, const StepFunctions& steps, PassFigures& f) {
 void replay_tick(GameState& g, const StepFunctions& steps, PassFigures* f) {
     move_bullets_for_weapon(g.bullets, bullet_count);
 
-    int live = f ? live_comets(g) : 0;
+    int live = f ? live_comets(g.comets, comet_count) : 0;
     steps.spawn(g.comets, comet_count);
     if (f) {
-        f->placed = live_comets(g) - live;
+        f->placed = live_comets(g.comets, comet_count) - live;
     }
 
     move_comets(g.comets, comet_count);
 
-    live = f ? live_comets(g) : 0;
+    live = f ? live_comets(g.comets, comet_count) : 0;
     collide_bullets_comets(g.bullets, bullet_count, g.comets, comet_count);
     if (f) {
-        f->shot = live - live_comets(g);
+        f->shot = live - live_comets(g.comets, comet_count);
     }
 
     int lives = g.ship.lives;
