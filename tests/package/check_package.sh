@@ -76,8 +76,10 @@ expect_field Priority '^optional$'
 # A name, and an address only where the packager has one to give.
 expect_field Maintainer '^[^<>@]*[^<>@ ]( <[^@>]+@[^>]+>)?$'
 expect_field Description '^[a-z].+'
-expect_field Depends '(^|, )liballegro5\.2( |,|$)'
-expect_field Depends '(^|, )liballegro-image5\.2( |,|$)'
+# Debian 13 renamed Allegro's runtime libraries in its 64-bit time
+# transition: liballegro5.2t64 where Debian 12 has liballegro5.2.
+expect_field Depends '(^|, )liballegro5\.2(t64)?( |,|$)'
+expect_field Depends '(^|, )liballegro-image5\.2(t64)?( |,|$)'
 expect_field Depends '(^|, )libc6( |,|$)'
 expect_field Installed-Size '^[0-9]+$'
 
