@@ -195,7 +195,14 @@ metainfo=$root/usr/share/metainfo/cometfall.metainfo.xml
 # The project has no domain, so the component ID is the plain name
 # "cometfall" rather than a reverse-DNS name; appstreamcli warns about exactly
 # that (cid-desktopapp-is-not-rdns), so that one tag is lowered to a note.
-appstreamcli validate --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info "$metainfo" \
+# AppStream 1.0 (Debian 13) also warns that no homepage is named
+# (url-homepage-missing): the project has none. Debian 12's appstreamcli
+# refuses to lower a tag it does not know, so this one is lowered only where
+# it is raised.
+overrides=cid-desktopapp-is-not-rdns=info
+unlowered=$(appstreamcli validate --no-net "$metainfo" 2>&1 || true)
+[[ $unlowered != *url-homepage-missing* ]] || overrides+=,url-homepage-missing=info
+appstreamcli validate --no-net --pedantic --override="$overrides" "$metainfo" \
     >"$scratch/appstream.log" 2>&1 || fail "appstreamcli rejects the metainfo file: $(cat "$scratch/appstream.log")"
 for element in '<id>cometfall</id>' '<launchable type="desktop-id">cometfall.desktop</launchable>' \
     '<category>ArcadeGame</category>' '<content_rating type="oars-1.1">' '<summary>' '<description>' \
