@@ -164,10 +164,11 @@ chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     /bin/bash -c 'cd /root/cometfall && tools/test.sh' 2>&1 |
     while IFS= read -r line; do
-        # The first line of the build ends the package installation.
+        # The first line of the build ends the package installation (and cmake's
+        # configuration, whose output tools/test.sh hides).
         if [[ -z ${building:-} && $line =~ ^\[\ *[0-9]+%\] ]]; then
             building=1
-            echo "== package install: $((SECONDS - stage_start)) s"
+            echo "== package install+configure: $((SECONDS - stage_start)) s"
             echo "$((SECONDS - stage_start))" >"$root/tmp/install-seconds"
         fi
         printf '%s\n' "$line"

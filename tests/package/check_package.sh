@@ -221,6 +221,15 @@ lowered=()
 if grep -q '^ -- [^<]*<>  ' "$scratch/changelog"; then
     lowered+=(bogus-mail-host-in-debian-changelog)
 fi
+# Debian 13's lintian runs appstreamcli validate-tree without the lowerings
+# above and reports any warning as appstream-metadata-validation-failed. The
+# description was validated above; lintian's tag is lowered only when the
+# tree fails solely on the tags lowered there (and where lintian knows it).
+if ! appstreamcli validate-tree --no-net "$root" >/dev/null 2>&1 &&
+    appstreamcli validate-tree --no-net --override="$overrides" "$root" >/dev/null 2>&1 &&
+    lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+    lowered+=(appstream-metadata-validation-failed)
+fi
 lintian_options=(--fail-on "error,warning" --display-info)
 if ((${#lowered[@]} > 0)); then
     lintian_options+=(--suppress-tags "$(IFS=,; echo "${lowered[*]}")")
@@ -235,7 +244,14 @@ lintian "${lintian_options[@]}" "$deb" >"$scratch/lintian.log" 2>&1 ||
 # start-up files carry no CET note, so the linker leaves the note off and
 # hardening-check cannot tell. What it can be checked by is the code: main,
 # compiled with -fcf-protection, begins with an endbr64 landing pad.
-hardening-check --nocfprotection "$root/usr/lib/games/cometfall/cometfall" >"$scratch/hardening.log" 2>&1 ||
+# Debian 13's hardening-check also asks for arm64's branch protection (BTI and
+# PAC), which other architectures do not have.
+hardening_options=(--nocfprotection)
+hardening_help=$(hardening-check --help 2>&1 || true)
+if [[ $arch != arm64 && $hardening_help == *--nobranchprotection* ]]; then
+    hardening_options+=(--nobranchprotection)
+fi
+hardening-check "${hardening_options[@]}" "$root/usr/lib/games/cometfall/cometfall" >"$scratch/hardening.log" 2>&1 ||
     fail "hardening-check: $(cat "$scratch/hardening.log")"
 if [[ $arch == amd64 ]]; then
     packaged_game=$root/usr/lib/games/cometfall/cometfall
