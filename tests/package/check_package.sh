@@ -54,8 +54,10 @@ expect_field Priority '^optional$'
 # A name, and an address only where the packager has one to give.
 expect_field Maintainer '^[^<>@]*[^<>@ ]( <[^@>]+@[^>]+>)?$'
 expect_field Description '^[a-z].+'
-expect_field Depends '(^|, )liballegro5\.2( |,|$)'
-expect_field Depends '(^|, )liballegro-image5\.2( |,|$)'
+# Debian 13 renamed Allegro's runtime libraries in its 64-bit time
+# transition: liballegro5.2t64 where Debian 12 has liballegro5.2.
+expect_field Depends '(^|, )liballegro5\.2(t64)?( |,|$)'
+expect_field Depends '(^|, )liballegro-image5\.2(t64)?( |,|$)'
 expect_field Depends '(^|, )libc6( |,|$)'
 expect_field Depends '(^|, )libx11-6( |,|$)' # the game's own handlers of a lost display
 expect_field Installed-Size '^[0-9]+$'
@@ -172,7 +174,14 @@ metainfo=$root/usr/share/metainfo/cometfall.metainfo.xml
 # The project has no domain, so the component ID is the plain name
 # "cometfall" rather than a reverse-DNS name; appstreamcli warns about exactly
 # that (cid-desktopapp-is-not-rdns), so that one tag is lowered to a note.
-appstreamcli validate --no-net --pedantic --override=cid-desktopapp-is-not-rdns=info "$metainfo" \
+# AppStream 1.0 (Debian 13) also warns that no homepage is named
+# (url-homepage-missing): the project has none. Debian 12's appstreamcli
+# refuses to lower a tag it does not know, so this one is lowered only where
+# it is raised.
+overrides=cid-desktopapp-is-not-rdns=info
+unlowered=$(appstreamcli validate --no-net "$metainfo" 2>&1 || true)
+[[ $unlowered != *url-homepage-missing* ]] || overrides+=,url-homepage-missing=info
+appstreamcli validate --no-net --pedantic --override="$overrides" "$metainfo" \
     >"$scratch/appstream.log" 2>&1 || fail "appstreamcli rejects the metainfo file: $(cat "$scratch/appstream.log")"
 for element in '<id>cometfall</id>' '<launchable type="desktop-id">cometfall.desktop</launchable>' \
     '<category>ArcadeGame</category>' '<content_rating type="oars-1.1">' '<summary>' '<description>' \
@@ -191,6 +200,15 @@ lowered=()
 if grep -q '^ -- [^<]*<>  ' "$scratch/changelog"; then
     lowered+=(bogus-mail-host-in-debian-changelog)
 fi
+# Debian 13's lintian runs appstreamcli validate-tree without the lowerings
+# above and reports any warning as appstream-metadata-validation-failed. The
+# description was validated above; lintian's tag is lowered only when the
+# tree fails solely on the tags lowered there (and where lintian knows it).
+if ! appstreamcli validate-tree --no-net "$root" >/dev/null 2>&1 &&
+    appstreamcli validate-tree --no-net --override="$overrides" "$root" >/dev/null 2>&1 &&
+    lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
+    lowered+=(appstream-metadata-validation-failed)
+fi
 lintian_options=(--fail-on "error,warning" --display-info)
 if ((${#lowered[@]} > 0)); then
     lintian_options+=(--suppress-tags "$(IFS=,; echo "${lowered[*]}")")
@@ -205,7 +223,14 @@ lintian "${lintian_options[@]}" "$deb" >"$scratch/lintian.log" 2>&1 ||
 # start-up files carry no CET note, so the linker leaves the note off and
 # hardening-check cannot tell. What it can be checked by is the code: main,
 # compiled with -fcf-protection, begins with an endbr64 landing pad.
-hardening-check --nocfprotection "$root/usr/lib/games/cometfall/cometfall" >"$scratch/hardening.log" 2>&1 ||
+# Debian 13's hardening-check also asks for arm64's branch protection (BTI and
+# PAC), which other architectures do not have.
+hardening_options=(--nocfprotection)
+hardening_help=$(hardening-check --help 2>&1 || true)
+if [[ $arch != arm64 && $hardening_help == *--nobranchprotection* ]]; then
+    hardening_options+=(--nobranchprotection)
+fi
+hardening-check "${hardening_options[@]}" "$root/usr/lib/games/cometfall/cometfall" >"$scratch/hardening.log" 2>&1 ||
     fail "hardening-check: $(cat "$scratch/hardening.log")"
 if [[ $arch == amd64 ]]; then
     packaged_game=$root/usr/lib/games/cometfall/cometfall
