@@ -177,10 +177,9 @@ static void draw_visible_rows(ALLEGRO_BITMAP* image, int top) {
     const int first = std::max(0, -top);
     const int end = std::min(al_get_bitmap_height(image), window_h - top);
     if (first < end) {
-        al_draw_bitmap_region(image, 0.0f, static_cast<float>(first),
-                              static_cast<float>(al_get_bitmap_width(image)),
-                              static_cast<float>(end - first), 0.0f,
-                              static_cast<float>(top + first), 0);
+        al_draw_bitmap_region(
+            image, 0.0f, static_cast<float>(first), static_cast<float>(al_get_bitmap_width(image)),
+            static_cast<float>(end - first), 0.0f, static_cast<float>(top + first), 0);
     }
 }
 
