@@ -255,10 +255,17 @@ start_weston --backend=x11-backend.so "$pixman" --width=1024 --height=768 --xway
 DISPLAY=$xwayland_display
 start_launcher DISPLAY="$xwayland_display" WAYLAND_DISPLAY="$weston_socket" XDG_RUNTIME_DIR="$weston_runtime"
 note "under Weston: window $window_id on Xwayland's display $xwayland_display"
-# The output of Weston lies at the outer screen's origin, one to one, so the
-# pointer at (x, y) there is at (x, y) on Xwayland's root. The window manager
-# may still be framing the window: its place is read anew until the trace
-# shows where the pointer is.
+# The output of Weston covers the outer screen, at its origin and as large.
+# Yet Weston's X11 backend passes the outer pointer on as relative motion, the
+# difference from the last place it saw there, so Weston's own pointer starts
+# wherever Weston put it (the output's middle or its corner, by the order of
+# its start-up) and would stay off by that much, or pinned in a corner. A move
+# to one corner and then across to the other pins it against the far edges:
+# from there on the pointer at (x, y) outside is at (x, y) on Xwayland's root.
+DISPLAY=$host_display xdotool mousemove 0 0
+DISPLAY=$host_display xdotool mousemove 1023 767
+# The window manager may still be framing the window: its place is read anew
+# until the trace shows where the pointer is.
 for offset in "150 100" "400 300"; do
     read -r dx dy <<<"$offset"
     deadline=$((SECONDS + 10))
