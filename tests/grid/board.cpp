@@ -127,8 +127,7 @@ int BoardTest::block_at(int x, int y) const {
 }
 
 int BoardTest::active_blocks() const {
-    return static_cast<int>(std::count_if(std::begin(game.block), std::end(game.block),
-                                          [](const Block& b) { return b.active; }));
+    return ::active_blocks(game.block, block_count);
 }
 
 std::string BoardTest::picture(int top) const {
