@@ -104,10 +104,7 @@ void BoardTest::list_occupied(int x, int y) {
 void BoardTest::launch(int slot, int column, int y) {
     ASSERT_GE(slot, 0);
     ASSERT_LT(slot, comet_columns) << "comets 20 to 39 hold the columns shut";
-    Comet& comet = game.comets[slot];
-    comet.live = true;
-    comet.x = column_x(column);
-    comet.y = y;
+    fly(game.comets[slot], column_x(column), y);
 }
 
 void BoardTest::tick(int n) {
