@@ -104,12 +104,13 @@ void stop_game(GameState& game) {
     al_destroy_display(game.display);
 }
 
+int next_bg_y(int bg_y) {
+    return bg_y + bg_scroll_px >= window_h ? 0 : bg_y + bg_scroll_px;
+}
+
 static void scroll_background(GameState& game) {
     game.redraw = true;
-    game.bg_y += bg_scroll_px;
-    if (game.bg_y >= window_h) {
-        game.bg_y = 0;
-    }
+    game.bg_y = next_bg_y(game.bg_y);
 }
 
 static void press_button(GameState& game, unsigned button) {

@@ -11,6 +11,10 @@
 constexpr double tick_seconds = 1.0 / 60.0;
 constexpr int bg_scroll_px = 2; // per tick
 
+// The sky's offset one tick later: bg_scroll_px further down, back to 0 once
+// it reaches the window's height.
+int next_bg_y(int bg_y);
+
 // Everything main owns, for the whole run. Built with the values written here
 // (zero, but for redraw and row 0 of tab), then filled by the init operations
 // at start-up; the library handles are released at shutdown.

@@ -157,11 +157,7 @@ close_and_expect_clean_end() {
 }
 
 # --- Displays the game cannot use -------------------------------------------
-# A display number that no X server serves: neither a socket nor a lock file.
-unserved=4711
-while [[ -e /tmp/.X11-unix/X$unserved || -e /tmp/.X$unserved-lock ]]; do
-    unserved=$((unserved + 1))
-done
+unserved=$(unserved_display)
 
 # Case name | what serves the display.
 cases=(

@@ -81,6 +81,16 @@ start_x() {
     xdotool mousemove 1023 767
 }
 
+# Prints a display number that no X server serves: neither a socket nor a
+# lock file.
+unserved_display() {
+    local number=4711
+    while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do
+        number=$((number + 1))
+    done
+    echo "$number"
+}
+
 # Makes a fresh working folder holding the given images from the assets folder.
 # Prints its path.
 make_game_dir() {

@@ -8,11 +8,7 @@ source "$(dirname "$0")/lib.sh"
 
 play_sh=$(realpath "$(dirname "$0")/../../tools/play.sh")
 
-# A display number that no X server serves: neither a socket nor a lock file.
-unserved=4711
-while [[ -e /tmp/.X11-unix/X$unserved || -e /tmp/.X$unserved-lock ]]; do
-    unserved=$((unserved + 1))
-done
+unserved=$(unserved_display)
 
 # Case name | the display variables the game gets.
 cases=(

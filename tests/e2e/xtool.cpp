@@ -172,17 +172,30 @@ std::optional<Window> window_argument(Display* dpy, const char* text) {
     return static_cast<Window>(*id);
 }
 
-int geometry(Display* dpy, const char* window_text) {
-    const auto window = window_argument(dpy, window_text);
-    if (!window) {
+// The window an argument names and its geometry. Returns the exit status:
+// 0, or 2 for an argument that names no window, 1 for a window that is gone.
+int named_window(Display* dpy, const char* window_text, Window& window, Geometry& geometry) {
+    const auto named = window_argument(dpy, window_text);
+    if (!named) {
         return 2;
     }
-    const auto geometry = geometry_of(dpy, *window);
-    if (!geometry) {
+    const auto found = geometry_of(dpy, *named);
+    if (!found) {
         std::fprintf(stderr, "xtool: no such window: %s\n", window_text);
         return 1;
     }
-    print_geometry(*window, *geometry);
+    window = *named;
+    geometry = *found;
+    return 0;
+}
+
+int geometry(Display* dpy, const char* window_text) {
+    Window window = 0;
+    Geometry geometry;
+    if (const int status = named_window(dpy, window_text, window, geometry); status != 0) {
+        return status;
+    }
+    print_geometry(window, geometry);
     return 0;
 }
 
@@ -238,18 +251,14 @@ unsigned char channel(unsigned long pixel, unsigned long mask) {
 }
 
 int screenshot(Display* dpy, const char* window_text, const char* path) {
-    const auto window = window_argument(dpy, window_text);
-    if (!window) {
-        return 2;
-    }
-    const auto geometry = geometry_of(dpy, *window);
-    if (!geometry) {
-        std::fprintf(stderr, "xtool: no such window: %s\n", window_text);
-        return 1;
+    Window window = 0;
+    Geometry geometry;
+    if (const int status = named_window(dpy, window_text, window, geometry); status != 0) {
+        return status;
     }
     x_error_seen = false;
-    XImage* image = XGetImage(dpy, *window, 0, 0, static_cast<unsigned>(geometry->width),
-                              static_cast<unsigned>(geometry->height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(geometry.width),
+                              static_cast<unsigned>(geometry.height), AllPlanes, ZPixmap);
     if (!image || x_error_seen) {
         std::fprintf(stderr, "xtool: could not read the pixels of window %s\n", window_text);
         return 1;
@@ -261,13 +270,13 @@ int screenshot(Display* dpy, const char* window_text, const char* path) {
     }
     al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
     al_set_new_bitmap_format(ALLEGRO_PIXEL_FORMAT_ANY_NO_ALPHA);
-    ALLEGRO_BITMAP* bitmap = al_create_bitmap(geometry->width, geometry->height);
+    ALLEGRO_BITMAP* bitmap = al_create_bitmap(geometry.width, geometry.height);
     bool saved = false;
     if (bitmap) {
         al_lock_bitmap(bitmap, ALLEGRO_PIXEL_FORMAT_ANY, ALLEGRO_LOCK_WRITEONLY);
         al_set_target_bitmap(bitmap);
-        for (int y = 0; y < geometry->height; ++y) {
-            for (int x = 0; x < geometry->width; ++x) {
+        for (int y = 0; y < geometry.height; ++y) {
+            for (int x = 0; x < geometry.width; ++x) {
                 const unsigned long pixel = XGetPixel(image, x, y);
                 al_put_pixel(x, y,
                              al_map_rgb(channel(pixel, image->red_mask),

@@ -104,10 +104,7 @@ void BoardTest::list_occupied(int x, int y) {
 void BoardTest::launch(int slot, int column, int y) {
     ASSERT_GE(slot, 0);
     ASSERT_LT(slot, comet_columns) << "comets 20 to 39 hold the columns shut";
-    Comet& comet = game.comets[slot];
-    comet.live = true;
-    comet.x = column_x(column);
-    comet.y = y;
+    fly(game.comets[slot], column_x(column), y);
 }
 
 void BoardTest::tick(int n) {
@@ -127,8 +124,7 @@ int BoardTest::block_at(int x, int y) const {
 }
 
 int BoardTest::active_blocks() const {
-    return static_cast<int>(std::count_if(std::begin(game.block), std::end(game.block),
-                                          [](const Block& b) { return b.active; }));
+    return ::active_blocks(game.block, block_count);
 }
 
 std::string BoardTest::picture(int top) const {

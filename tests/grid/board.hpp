@@ -36,7 +36,8 @@ class BoardTest : public GameTest {
     int add_block(int x, int y, bool resting = true, bool registered = false);
     // Moves the cell {x, y} from its row's free list to its occupied list.
     void list_occupied(int x, int y);
-    // Makes comet `slot` (0 to 19) a live comet in column `column` at `y`.
+    // fly() by column: comet `slot` in column `column` at `y`. Only slots 0
+    // to 19, so that the parked comets keep the columns shut.
     void launch(int slot, int column, int y);
     // Runs whole ticks, checking the board after each one.
     void tick(int n = 1);

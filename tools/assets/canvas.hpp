@@ -19,17 +19,9 @@ class Canvas {
   public:
     Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h)) {}
 
-    int width() const { return w_; }
-    int height() const { return h_; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < w_ && y < h_; }
     Pixel& at(int x, int y) { return px_[static_cast<std::size_t>(y * w_ + x)]; }
     const Pixel& at(int x, int y) const { return px_[static_cast<std::size_t>(y * w_ + x)]; }
-
-    void fill(Color c) {
-        for (auto& p : px_) {
-            p = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
-        }
-    }
 
     // Paints c over the pixel with the given coverage.
     void over(int x, int y, Color c, float coverage = 1.0f);

@@ -120,13 +120,8 @@ template <class F> void ShapeMask::paint(F&& draw_shape) {
     al_identity_transform(&t);
     al_scale_transform(&t, supersample, supersample);
     al_use_transform(&t);
-    if (erase_) {
-        al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_ZERO);
-        draw_shape(al_map_rgba(0, 0, 0, 0));
-    } else {
-        al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
-        draw_shape(al_map_rgba(255, 255, 255, 255));
-    }
+    al_set_blender(ALLEGRO_ADD, ALLEGRO_ONE, ALLEGRO_INVERSE_ALPHA);
+    draw_shape(al_map_rgba(255, 255, 255, 255));
     al_restore_state(&st);
 }
 

@@ -58,9 +58,6 @@ class ShapeMask {
     ShapeMask(const ShapeMask&) = delete;
     ShapeMask& operator=(const ShapeMask&) = delete;
 
-    // While erasing, shapes cut holes instead of adding area.
-    void erasing(bool on) { erase_ = on; }
-
     // Either winding order is accepted; Allegro's triangulator fills only one of them.
     void polygon(const std::vector<Vec2>& pts);
     // The polygon plus its mirror image about the vertical line x = axis.
@@ -75,7 +72,6 @@ class ShapeMask {
     template <class F> void paint(F&& draw_shape);
 
     int w_, h_;
-    bool erase_ = false;
     ALLEGRO_BITMAP* bmp_ = nullptr;
 };
 

@@ -36,6 +36,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -91,28 +92,25 @@ void make_typical() {
         return;
     }
     typical = new SimSnapshot[typical_count];
-    GameState* game = new GameState;
+    Sim* sim = new Sim;
     int taken = 0;
     for (std::uint64_t seed = 1; taken < typical_count; ++seed) {
-        // Random play through the game's own pass, as the simulator plays.
-        *game = GameState{};
-        const ProcessValuesScope values(bench_values(sink));
-        seed_comet_random(seed);
-        init_game(*game);
+        // Random play through the game's own pass, every pass checked, as
+        // the simulator plays.
+        sim_start(*sim, seed, false);
         Player player;
         player_start(player, seed);
-        bool empty = false;
-        long long ticks = 0;
         for (long long next = 3000; next <= 8000 && taken < typical_count; next += 1000) {
-            while (ticks < next) {
-                player_next(player, *game, game->ev, game->state, empty);
-                handle_event(*game);
-                ticks += game->ev.type == ALLEGRO_EVENT_TIMER ? 1 : 0;
+            if (!play_until(*sim, player, next)) {
+                std::fprintf(stderr, "typical board, seed %llu tick %lld: %s\n",
+                             static_cast<unsigned long long>(seed), sim->fail_tick, sim->why);
+                std::exit(1);
             }
-            take_snapshot(*game, typical[taken++]);
+            take_snapshot(sim->game, typical[taken++]);
         }
+        sim_stop(*sim);
     }
-    delete game;
+    delete sim;
 }
 
 // The fullest tick the pools allow.

@@ -76,10 +76,6 @@ void batched_frame(ALLEGRO_BITMAP* sky, int bg_y, ALLEGRO_BITMAP* image, const S
     al_flip_display();
 }
 
-int next_bg_y(int bg_y) {
-    return bg_y + bg_scroll_px >= window_h ? 0 : bg_y + bg_scroll_px;
-}
-
 int positive_argument(int argc, char** argv, int fallback) {
     const int value = argc > 2 ? std::atoi(argv[2]) : fallback;
     return value > 0 ? value : fallback;

@@ -56,8 +56,5 @@ void bare_frame(ALLEGRO_BITMAP* sky, int bg_y);
 // The same with the sprites in one batch: the least a frame showing them can cost.
 void batched_frame(ALLEGRO_BITMAP* sky, int bg_y, ALLEGRO_BITMAP* image, const Sprites& sprites);
 
-// The sky's offset one tick later, as the game scrolls it.
-int next_bg_y(int bg_y);
-
 // The mode's number argument (argv[2]) when it is positive, else `fallback`.
 int positive_argument(int argc, char** argv, int fallback);

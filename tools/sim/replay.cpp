@@ -22,10 +22,7 @@ void replay_pass(GameState& g, const StepFunctions& steps, PassFigures& f) {
     hit_period_count = wrapping_add(hit_period_count, 1);
     if (ev.type == ALLEGRO_EVENT_TIMER) {
         g.redraw = true;
-        g.bg_y += bg_scroll_px;
-        if (g.bg_y >= window_h) {
-            g.bg_y = 0;
-        }
+        g.bg_y = next_bg_y(g.bg_y);
     }
     if (ev.type == ALLEGRO_EVENT_MOUSE_BUTTON_DOWN) {
         if (ev.mouse.button == 1 && weapons[0]) {

@@ -160,19 +160,15 @@ static void tally(SimCounts& c, const GameState& game, const PassFigures& f) {
     c.lives_lost_blocks += f.lives_blocks;
     c.weapon_changes += f.weapon_changed ? 1 : 0;
     c.slow_toggles += f.slow_toggled ? 1 : 0;
-    int alive = 0;
+    const int alive = active_blocks(game.block, block_count);
     int falling = 0;
     for (const Block& b : game.block) {
-        alive += b.active ? 1 : 0;
         falling += (b.active && !b.resting) ? 1 : 0;
     }
     c.blocks_alive = alive;
     c.max_blocks_alive = alive > c.max_blocks_alive ? alive : c.max_blocks_alive;
     c.max_blocks_falling = falling > c.max_blocks_falling ? falling : c.max_blocks_falling;
-    int live = 0;
-    for (const Comet& comet : game.comets) {
-        live += comet.live ? 1 : 0;
-    }
+    const int live = live_comets(game.comets, comet_count);
     c.max_comets_live = live > c.max_comets_live ? live : c.max_comets_live;
 }
 
