@@ -116,21 +116,10 @@ start_launcher() {
     wait_window
 }
 
-# Waits at most $1 seconds for the command to end; sets status (124 and a
-# stopped command when it does not end in time).
+# Waits at most $1 seconds for the command to end; sets status as wait_exit.
 wait_launcher_exit() {
-    local deadline=$((SECONDS + $1))
-    while running "$launcher_pid"; do
-        if ((SECONDS >= deadline)); then
-            stop_process "$launcher_pid"
-            launcher_pid=""
-            status=124
-            return
-        fi
-        sleep 0.05
-    done
-    status=0
-    wait "$launcher_pid" || status=$?
+    wait_exit "$launcher_pid" "$1"
+    status=$exit_status
     launcher_pid=""
 }
 

@@ -128,21 +128,26 @@ child_running() {
     return 1
 }
 
-# Waits at most $1 seconds for the game to end; sets game_status (124 and a
-# killed game when it does not end in time).
-wait_game_exit() {
-    local deadline=$((SECONDS + $1))
-    while running "$game_pid"; do
+# Waits at most $2 seconds for the child process $1 to end; sets exit_status
+# (124 and a stopped process when it does not end in time).
+wait_exit() {
+    local pid=$1 deadline=$((SECONDS + $2))
+    while running "$pid"; do
         if ((SECONDS >= deadline)); then
-            stop_process "$game_pid"
-            game_pid=""
-            game_status=124
+            stop_process "$pid"
+            exit_status=124
             return
         fi
         sleep 0.05
     done
-    game_status=0
-    wait "$game_pid" || game_status=$?
+    exit_status=0
+    wait "$pid" || exit_status=$?
+}
+
+# Waits at most $1 seconds for the game to end; sets game_status as above.
+wait_game_exit() {
+    wait_exit "$game_pid" "$1"
+    game_status=$exit_status
     game_pid=""
 }
 
