@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
-#include <cstdlib>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string_view>
@@ -133,9 +132,4 @@ void end_on_lost_display() {
     crash_action.sa_flags = SA_SIGINFO;
     sigemptyset(&crash_action.sa_mask);
     sigaction(SIGSEGV, &crash_action, &crash_action_before);
-    // On a connection that breaks while the window is made, Mesa's GLX
-    // writes its own "failed to create drawable" before Xlib notices; the
-    // game's one line says it all. LIBGL_DEBUG set by the person wins. Set
-    // here, before the library starts any thread.
-    setenv("LIBGL_DEBUG", "quiet", 0);
 }
