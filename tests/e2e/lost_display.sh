@@ -21,6 +21,11 @@ rounds=${LOST_DISPLAY_ROUNDS:-3}
 limit_ms=1000
 give_up_ms=5000
 lost_line="Lost the connection to the display!"
+# Mesa 25 (Debian 13) writes this itself, with a plain fprintf, when the
+# window it is making is taken away under it. The game cannot keep a library
+# from writing, so at start-up this one line of the driver's may come first;
+# what the game says must still be its one line.
+driver_line="failed to create drawable"
 
 mover_pid=""
 stop_mover() {
@@ -131,7 +136,13 @@ run_round() {
         clean_ends=$((clean_ends + 1))
     else
         ((game_status == 1)) || fail "$label the game exited with status $game_status, expected 1"
-        printf '%s\n' "$lost_line" | cmp -s - "$game_dir/stderr" ||
+        own_words=$game_dir/stderr
+        if [[ $moment == start && $(head -n 1 "$own_words") == "$driver_line" ]]; then
+            own_words=$game_dir/stderr.game
+            tail -n +2 "$game_dir/stderr" >"$own_words"
+            driver_lines=$((driver_lines + 1))
+        fi
+        printf '%s\n' "$lost_line" | cmp -s - "$own_words" ||
             fail "$label stderr is not exactly the one line \"$lost_line\""
     fi
     ((elapsed_ms <= limit_ms)) ||
@@ -146,6 +157,7 @@ for way in windowkill server-term server-kill; do
     for moment in start play shutdown; do
         times=()
         clean_ends=0
+        driver_lines=0
         for ((round = 1; round <= rounds; round++)); do
             run_round "$way" "$moment" "$round"
         done
@@ -153,6 +165,9 @@ for way in windowkill server-term server-kill; do
         summary="$way at $moment: ended in ${times[*]} ms (median $(median "${times[@]}"))"
         if [[ $moment == shutdown ]]; then
             summary+=", $clean_ends of $rounds already done (status 0)"
+        fi
+        if ((driver_lines > 0)); then
+            summary+=", $driver_lines with the GL driver's \"$driver_line\" first"
         fi
         note "$summary"
     done
