@@ -90,9 +90,8 @@ run_launcher() {
 expect_one_line() {
     [[ $status -eq $2 ]] || fail "[$1] the command exits with $status, expected $2"
     [[ ! -s $game_dir/stdout ]] || fail "[$1] the command wrote on stdout"
-    printf '%s\n' "$3" >"$game_dir/expected"
-    cmp -s "$game_dir/expected" "$game_dir/stderr" ||
-        fail "[$1] stderr is \"$(cat "$game_dir/stderr")\", not exactly \"$3\" and a newline"
+    expect_own_line "$game_dir/stderr" "$3" \
+        "[$1] stderr is \"$(cat "$game_dir/stderr")\", not exactly \"$3\" and a newline"
 }
 
 # Starts the command in the background in a fresh folder, as a terminal
@@ -140,7 +139,7 @@ close_and_expect_clean_end() {
     wait_launcher_exit 20
     [[ $status -eq 0 ]] || fail "[$1] the command ended with status $status after a close request"
     expect_game_gone "$1" 5
-    [[ ! -s $game_dir/stderr ]] || fail "[$1] the command wrote on stderr: $(cat "$game_dir/stderr")"
+    expect_no_own_words "$game_dir/stderr" "[$1] the command wrote on stderr"
     ! grep -Evxq -e '-?[0-9]+:-?[0-9]+' -e col "$game_dir/stdout" ||
         fail "[$1] the trace has a line that is neither x:y nor col"
 }
@@ -172,7 +171,7 @@ for case in "${cases[@]}"; do
         nothing) run_launcher DISPLAY=":$unserved" ;;
     esac
     expect_one_line "$name" 255 "$no_window"
-    note "$name: status 255 and: $(cat "$game_dir/stderr")"
+    note "$name: status 255 and: $(cat "$game_dir/stderr.own")"
 done
 
 # --- The game's own line stands alone --------------------------------------
@@ -217,7 +216,7 @@ for case in "${cases[@]}"; do
     wait_launcher_exit 10 2>/dev/null # without bash's report of a killed command
     [[ $status -eq $expected ]] || fail "[$name] the command ended with status $status, expected $expected"
     expect_game_gone "$name" 5
-    [[ ! -s $game_dir/stderr ]] || fail "[$name] the command wrote on stderr: $(cat "$game_dir/stderr")"
+    expect_no_own_words "$game_dir/stderr" "[$name] the command wrote on stderr"
     note "$name: the game is gone, the command ended with $status, silent"
 done
 stop_x

@@ -32,6 +32,7 @@ stop_process() {
 cleanup() {
     stop_process "$game_pid"
     stop_process "$xvfb_pid"
+    report_driver_lines
     [[ -n "${E2E_KEEP:-}" ]] || rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -50,6 +51,10 @@ fail() {
 }
 
 note() { echo "  $*"; }
+
+# The GL driver's and the X libraries' own lines, allowed on stderr.
+# shellcheck source-path=SCRIPTDIR source=driver_lines.sh
+source "$(dirname "${BASH_SOURCE[0]}")/driver_lines.sh"
 
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh --test)"
@@ -173,7 +178,7 @@ close_game_cleanly() {
     wait_game_exit 20
     [[ $game_status -ne 124 ]] || fail "the game did not end within 20 s of the close request"
     [[ $game_status -eq 0 ]] || fail "the game ended with status $game_status after a close request"
-    [[ ! -s "$game_dir/stderr" ]] || fail "the game wrote to stderr: $(cat "$game_dir/stderr")"
+    expect_no_own_words "$game_dir/stderr" "the game wrote to stderr"
 }
 
 # Moves the pointer to (x, y) inside the game's window.

@@ -21,11 +21,9 @@ rounds=${LOST_DISPLAY_ROUNDS:-3}
 limit_ms=1000
 give_up_ms=5000
 lost_line="Lost the connection to the display!"
-# Mesa 25 (Debian 13) writes this itself, with a plain fprintf, when the
-# window it is making is taken away under it. The game cannot keep a library
-# from writing, so at start-up this one line of the driver's may come first;
-# what the game says must still be its one line.
-driver_line="failed to create drawable"
+# The GL driver may write lines of its own as the connection goes, at any of
+# these moments (tests/e2e/driver_lines.sh names the ones allowed); the game's
+# own words must still be exactly its one line, last.
 
 mover_pid=""
 stop_mover() {
@@ -132,18 +130,12 @@ run_round() {
     ((game_status < 128)) || fail "$label the game was ended by signal $((game_status - 128))"
     if [[ $moment == shutdown && $game_status -eq 0 ]]; then
         # Done before the loss reached it: a close's clean end.
-        [[ ! -s "$game_dir/stderr" ]] || fail "$label status 0 but stderr: $(cat "$game_dir/stderr")"
+        expect_no_own_words "$game_dir/stderr" "$label status 0 but stderr"
         clean_ends=$((clean_ends + 1))
     else
         ((game_status == 1)) || fail "$label the game exited with status $game_status, expected 1"
-        own_words=$game_dir/stderr
-        if [[ $moment == start && $(head -n 1 "$own_words") == "$driver_line" ]]; then
-            own_words=$game_dir/stderr.game
-            tail -n +2 "$game_dir/stderr" >"$own_words"
-            driver_lines=$((driver_lines + 1))
-        fi
-        printf '%s\n' "$lost_line" | cmp -s - "$own_words" ||
-            fail "$label stderr is not exactly the one line \"$lost_line\""
+        expect_own_line "$game_dir/stderr" "$lost_line" \
+            "$label stderr is not exactly the one line \"$lost_line\", last, beside allowed driver lines"
     fi
     ((elapsed_ms <= limit_ms)) ||
         fail "$label the game ended ${elapsed_ms} ms after the loss, over ${limit_ms} ms"
@@ -157,7 +149,7 @@ for way in windowkill server-term server-kill; do
     for moment in start play shutdown; do
         times=()
         clean_ends=0
-        driver_lines=0
+        driver_lines_before=$(driver_lines_seen)
         for ((round = 1; round <= rounds; round++)); do
             run_round "$way" "$moment" "$round"
         done
@@ -166,8 +158,9 @@ for way in windowkill server-term server-kill; do
         if [[ $moment == shutdown ]]; then
             summary+=", $clean_ends of $rounds already done (status 0)"
         fi
+        driver_lines=$(($(driver_lines_seen) - driver_lines_before))
         if ((driver_lines > 0)); then
-            summary+=", $driver_lines with the GL driver's \"$driver_line\" first"
+            summary+=", $driver_lines allowed driver lines on stderr"
         fi
         note "$summary"
     done

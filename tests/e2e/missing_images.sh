@@ -41,9 +41,8 @@ for case in "${cases[@]}"; do
     wait_game_exit 15
     [[ $game_status -ne 124 ]] || fail "[$present] the game did not end within 15 s"
     [[ $game_status -eq 255 ]] || fail "[$present] exit status $game_status, not 255"
-    printf '%s\n' "$expected" >"$dir/expected"
-    cmp -s "$dir/expected" "$dir/stderr" ||
-        fail "[$present] stderr is \"$(cat "$dir/stderr")\", not exactly \"$expected\" and a newline"
+    expect_own_line "$dir/stderr" "$expected" \
+        "[$present] stderr is \"$(cat "$dir/stderr")\", not exactly \"$expected\" and a newline"
     [[ ! -s "$dir/stdout" ]] || fail "[$present] the game wrote to stdout: $(head -n 3 "$dir/stdout")"
 done
 game_dir=""

@@ -87,7 +87,7 @@ game_pid=""
 wait "$reader_pid" || true # the whole pipeline, now that both ends are gone
 [[ "$(cat "$game_dir/status")" == 0 ]] ||
     fail "the game ended with status $(cat "$game_dir/status") after a close request"
-[[ ! -s "$game_dir/stderr" ]] || fail "the game wrote to stderr: $(cat "$game_dir/stderr")"
+expect_no_own_words "$game_dir/stderr" "the game wrote to stderr"
 note "| head -n 1: closed with status 0, nothing on stderr"
 
 # --- Standard output closed, and a full device -----------------------------------

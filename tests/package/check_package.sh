@@ -361,7 +361,7 @@ ticks=$(grep -c ':' "$game_dir/stdout")
 status=0
 (cd "$elsewhere" && timeout 30 "$game") >"$scratch/bare.out" 2>"$scratch/bare.err" || status=$?
 [[ $status -eq 255 ]] || fail "the bare game in an empty folder exits with $status, expected 255"
-[[ $(cat "$scratch/bare.err") == "Failed to load background image!" ]] ||
-    fail "the bare game in an empty folder says: $(cat "$scratch/bare.err")"
+expect_own_line "$scratch/bare.err" "Failed to load background image!" \
+    "the bare game in an empty folder says: $(cat "$scratch/bare.err")"
 
 echo "package $(basename "$deb"): contents, metadata, manual page and a played round all fine"
