@@ -194,20 +194,28 @@ done
 # Maintainer field names no address (lintian: malformed-contact), and the
 # changelog's trailer, whose format wants one, leaves it empty as "<>"
 # (lintian: bogus-mail-host-in-debian-changelog). Exactly these two tags are
-# lowered, and only while that is so.
+# lowered, only while that is so, and only where the installed lintian knows
+# the tag: it refuses to suppress one it does not know (Debian testing's
+# lintian no longer has malformed-contact).
 lowered=()
-[[ $(dpkg-deb -f "$deb" Maintainer) == *'<'* ]] || lowered+=(malformed-contact)
+lower_if_known() {
+    if lintian-explain-tags "$1" >/dev/null 2>&1; then
+        lowered+=("$1")
+    else
+        note "lintian does not know $1: not lowered"
+    fi
+}
+[[ $(dpkg-deb -f "$deb" Maintainer) == *'<'* ]] || lower_if_known malformed-contact
 if grep -q '^ -- [^<]*<>  ' "$scratch/changelog"; then
-    lowered+=(bogus-mail-host-in-debian-changelog)
+    lower_if_known bogus-mail-host-in-debian-changelog
 fi
 # Debian 13's lintian runs appstreamcli validate-tree without the lowerings
 # above and reports any warning as appstream-metadata-validation-failed. The
 # description was validated above; lintian's tag is lowered only when the
 # tree fails solely on the tags lowered there (and where lintian knows it).
 if ! appstreamcli validate-tree --no-net "$root" >/dev/null 2>&1 &&
-    appstreamcli validate-tree --no-net --override="$overrides" "$root" >/dev/null 2>&1 &&
-    lintian-explain-tags appstream-metadata-validation-failed >/dev/null 2>&1; then
-    lowered+=(appstream-metadata-validation-failed)
+    appstreamcli validate-tree --no-net --override="$overrides" "$root" >/dev/null 2>&1; then
+    lower_if_known appstream-metadata-validation-failed
 fi
 lintian_options=(--fail-on "error,warning" --display-info)
 if ((${#lowered[@]} > 0)); then
