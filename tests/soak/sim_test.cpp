@@ -6,6 +6,7 @@
 #include "player.hpp"
 #include "random.hpp"
 #include "reference.hpp"
+#include "runs.hpp"
 #include "sim.hpp"
 
 #include <gtest/gtest.h>
@@ -244,8 +245,7 @@ void spawn_one_draw_too_many(Comet comets[], int count) {
 }
 
 TEST(SimPass, CatchesAReplayThatDiffers) {
-    Sim* sim = new Sim;
-    sim_start(*sim, 5, false);
+    const RunningSim sim = start_sim(5, false);
     sim->steps.spawn = spawn_one_draw_too_many;
     ALLEGRO_EVENT timer{};
     timer.type = ALLEGRO_EVENT_TIMER;
@@ -255,16 +255,13 @@ TEST(SimPass, CatchesAReplayThatDiffers) {
     EXPECT_EQ(sim->fail_tick, 1);
     EXPECT_NE(std::string(sim->why).find("game-wide values"), std::string::npos) << sim->why;
     EXPECT_FALSE(sim_pass(*sim, timer, state, true)); // stays failed
-    sim_stop(*sim);
-    delete sim;
 }
 
 // The trace stream the game writes to is the simulator's while it runs, and
 // the previous one again afterwards.
 TEST(SimPass, CountsTheTraceOfEachTick) {
-    Sim* sim = new Sim;
     std::FILE* before = trace_file;
-    sim_start(*sim, 9, false);
+    RunningSim sim = start_sim(9, false);
     EXPECT_EQ(trace_file, sim->trace);
     ALLEGRO_EVENT ev{};
     ALLEGRO_MOUSE_STATE state{};
@@ -283,16 +280,14 @@ TEST(SimPass, CountsTheTraceOfEachTick) {
     EXPECT_EQ(sim->tap.last_y, -45);
     EXPECT_EQ(sim->counts.ticks, 3);
     EXPECT_EQ(sim->counts.passes, 4);
-    sim_stop(*sim);
+    sim.reset(); // stops it
     EXPECT_EQ(trace_file, before);
-    delete sim;
 }
 
 // A game taken in the middle of play and put back: the same game, the
 // game-wide values and the random source included, so play goes on alike.
 TEST(SimSnapshot, PutsTheGameBack) {
-    Sim* sim = new Sim;
-    sim_start(*sim, 21, false);
+    const RunningSim sim = start_sim(21, false);
     Player player;
     player_start(player, 21);
     ASSERT_TRUE(play_until(*sim, player, 3000)) << sim->why;
@@ -309,18 +304,15 @@ TEST(SimSnapshot, PutsTheGameBack) {
     EXPECT_EQ(comet_random_state(), taken->values.random_state);
     EXPECT_TRUE(play_values() == taken->values.play);
     EXPECT_TRUE(check_state(*later, why, sizeof why)) << why;
-    sim_stop(*sim);
     delete later;
     delete taken;
-    delete sim;
 }
 
 // The step-by-step tick without figures, as the benchmarks time it, is
 // run_tick, with the game's steps and with the plain ones: from games of
 // random play, 500 ticks each way, compared after every tick.
 TEST(ReplayTick, WithoutFiguresIsRunTick) {
-    Sim* sim = new Sim;
-    sim_start(*sim, 4, false);
+    const RunningSim sim = start_sim(4, false);
     Player player;
     player_start(player, 4);
     GameState* ticked = new GameState;
@@ -348,10 +340,8 @@ TEST(ReplayTick, WithoutFiguresIsRunTick) {
         }
         set_sim_values(start);
     }
-    sim_stop(*sim);
     delete replayed;
     delete ticked;
-    delete sim;
 }
 
 // --- Whole runs ------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // steps) are set by the build; COMETFALL_SOAK_TICKS in the environment
 // overrides the ticks for a longer run by hand.
 
+#include "runs.hpp"
 #include "sim.hpp"
 
 #include <gtest/gtest.h>

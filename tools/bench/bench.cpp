@@ -29,6 +29,7 @@
 #include "random.hpp"
 #include "reference.hpp"
 #include "replay.hpp"
+#include "runs.hpp"
 #include "sim.hpp"
 
 #include <allegro5/allegro.h>
@@ -92,12 +93,11 @@ void make_typical() {
         return;
     }
     typical = new SimSnapshot[typical_count];
-    Sim* sim = new Sim;
     int taken = 0;
     for (std::uint64_t seed = 1; taken < typical_count; ++seed) {
         // Random play through the game's own pass, every pass checked, as
         // the simulator plays.
-        sim_start(*sim, seed, false);
+        const RunningSim sim = start_sim(seed, false);
         Player player;
         player_start(player, seed);
         for (long long next = 3000; next <= 8000 && taken < typical_count; next += 1000) {
@@ -108,9 +108,7 @@ void make_typical() {
             }
             take_snapshot(sim->game, typical[taken++]);
         }
-        sim_stop(*sim);
     }
-    delete sim;
 }
 
 // The fullest tick the pools allow.

@@ -25,6 +25,7 @@
 // plain scans are slow under the sanitizers.
 
 #include "player.hpp"
+#include "runs.hpp"
 #include "sim.hpp"
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 // steps and requires the same state after every pass. Prints a summary; on a
 // violation prints the seed and the tick and exits with status 1.
 
+#include "runs.hpp"
 #include "sim.hpp"
 
 #include <chrono>

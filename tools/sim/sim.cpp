@@ -1,7 +1,6 @@
 #include "sim.hpp"
 
 #include "checks.hpp"
-#include "player.hpp"
 #include "random.hpp"
 #include "reference.hpp"
 
@@ -39,6 +38,17 @@ void sim_stop(Sim& sim) {
         std::fclose(sim.replay_trace);
         sim.replay_trace = nullptr;
     }
+}
+
+void StopSim::operator()(Sim* sim) const {
+    sim_stop(*sim);
+    delete sim;
+}
+
+RunningSim start_sim(std::uint64_t seed, bool reference) {
+    RunningSim sim(new Sim);
+    sim_start(*sim, seed, reference);
+    return sim;
 }
 
 static bool violation(Sim& sim, const char* format, ...) {
@@ -232,24 +242,10 @@ void sim_start_at(Sim& sim, const SimSnapshot& snapshot, std::uint64_t seed, boo
     set_play_values(snapshot.values.play);
 }
 
-// --- Whole runs ----------------------------------------------------------------
-
-SimResult sim_run(std::uint64_t seed, long long ticks, bool reference) {
-    Sim* sim = new Sim;
-    sim_start(*sim, seed, reference);
-    Player player;
-    player_start(player, seed);
-    play_until(*sim, player, ticks);
-    SimResult result{};
-    result.ok = !sim->failed;
-    result.seed = seed;
-    result.ticks = sim->counts.ticks;
-    result.fail_tick = sim->fail_tick;
-    std::snprintf(result.why, sizeof result.why, "%s", sim->why);
-    result.counts = sim->counts;
-    sim_stop(*sim);
-    delete sim;
-    return result;
+RunningSim start_sim_at(const SimSnapshot& snapshot, std::uint64_t seed, bool reference) {
+    RunningSim sim(new Sim);
+    sim_start_at(*sim, snapshot, seed, reference);
+    return sim;
 }
 
 void print_counts(std::FILE* out, const SimCounts& c) {

@@ -11,14 +11,16 @@
 // the replay also yields the exact per-step figures of the summary (landings,
 // row clears, lives lost).
 //
-// This file is the run itself: start, one pass, stop, snapshots of a game,
-// whole runs of random play. Its parts, each readable alone:
+// This file is the run itself: start, one pass, stop, snapshots of a game.
+// Its parts, each readable alone:
 //   random.hpp     the seeded generator and the comet random source
 //   trace_tap.hpp  reading the trace as the game writes it
 //   checks.hpp     the invariants and the comparison of two states
 //   replay.hpp     the step-by-step replay of a pass
 //   reference.hpp  the plain versions of the faster steps
-//   player.hpp     the random player, and play_until: random play up to a tick
+//   player.hpp     the random player
+// Above them all, runs.hpp: play_until, random play up to a tick, and
+// sim_run, a whole run.
 //
 // The tests use the same player and invariants: the grid tests check their
 // boards with check_board and play long random games (tests/grid); the soak
@@ -35,6 +37,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 // What a run did, summed over its passes.
 struct SimCounts {
@@ -92,6 +95,17 @@ bool sim_pass(Sim& sim, const ALLEGRO_EVENT& ev, const ALLEGRO_MOUSE_STATE& stat
 // Puts the process-wide values back as sim_start found them; closes the taps.
 void sim_stop(Sim& sim);
 
+// A running simulator and its one owner: start_sim makes and starts it, and
+// the owner stops it and frees it when it goes, on every path (a failed
+// assertion included), so that the trace stream never points at a closed
+// tap. A Sim holds two games: it lives on the heap.
+struct StopSim {
+    void operator()(Sim* sim) const;
+};
+using RunningSim = std::unique_ptr<Sim, StopSim>;
+
+RunningSim start_sim(std::uint64_t seed, bool reference);
+
 // --- Snapshots ---------------------------------------------------------------
 
 // What a simulated game depends on besides its GameState: the play values
@@ -122,20 +136,8 @@ void restore_snapshot(const SimSnapshot& snapshot, GameState& game);
 // random source goes on from `seed`.
 void sim_start_at(Sim& sim, const SimSnapshot& snapshot, std::uint64_t seed, bool reference);
 
-// --- Whole runs ----------------------------------------------------------------
-
-struct SimResult {
-    bool ok;
-    std::uint64_t seed;
-    long long ticks;     // ticks run (up to the violation)
-    long long fail_tick; // when !ok
-    char why[256];
-    SimCounts counts;
-};
-
-// Runs random play (player.hpp) until `ticks` timer events have been handled,
-// or until the first violation.
-SimResult sim_run(std::uint64_t seed, long long ticks, bool reference);
+// start_sim, from the game of the snapshot.
+RunningSim start_sim_at(const SimSnapshot& snapshot, std::uint64_t seed, bool reference);
 
 // One line: the figures of a run.
 void print_counts(std::FILE* out, const SimCounts& counts);
