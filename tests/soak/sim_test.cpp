@@ -237,14 +237,14 @@ TEST(TraceTap, SortsTheLinesOfAPass) {
 
 // --- Whole passes ----------------------------------------------------------------
 
-// A replay whose spawn step draws one random value too many: the real pass
-// and the replay part at the first tick.
+// A mirror whose spawn step draws one random value too many: the real pass
+// and the mirror part at the first tick.
 void spawn_one_draw_too_many(Comet comets[], int count) {
     spawn_comets(comets, count);
     comet_random();
 }
 
-TEST(SimPass, CatchesAReplayThatDiffers) {
+TEST(SimPass, CatchesAMirrorThatDiffers) {
     const RunningSim sim = start_sim(5, false);
     sim->steps.spawn = spawn_one_draw_too_many;
     ALLEGRO_EVENT timer{};
@@ -309,38 +309,38 @@ TEST(SimSnapshot, PutsTheGameBack) {
 }
 
 // The step-by-step tick without figures, as the benchmarks time it, is
-// run_tick, with the game's steps and with the plain ones: from games of
+// run_tick, with the game's steps and with the reference ones: from games of
 // random play, 500 ticks each way, compared after every tick.
-TEST(ReplayTick, WithoutFiguresIsRunTick) {
+TEST(MirrorTick, WithoutFiguresIsRunTick) {
     const RunningSim sim = start_sim(4, false);
     Player player;
     player_start(player, 4);
     GameState* ticked = new GameState;
-    GameState* replayed = new GameState;
+    GameState* mirrored = new GameState;
     for (const long long at : {3000, 6000}) {
         ASSERT_TRUE(play_until(*sim, player, at)) << sim->why;
         const SimValues start = sim_values();
         for (const StepFunctions& steps : {game_steps(), reference_steps()}) {
             *ticked = sim->game;
-            *replayed = sim->game;
+            *mirrored = sim->game;
             SimValues ticked_values = start;
-            SimValues replayed_values = start;
+            SimValues mirrored_values = start;
             for (int t = 1; t <= 500; ++t) {
                 set_sim_values(ticked_values);
                 run_tick(*ticked);
                 ticked_values = sim_values();
-                set_sim_values(replayed_values);
-                replay_tick(*replayed, steps, nullptr);
-                replayed_values = sim_values();
+                set_sim_values(mirrored_values);
+                mirror_tick(*mirrored, steps, nullptr);
+                mirrored_values = sim_values();
                 char why[256] = "";
-                ASSERT_TRUE(same_game(*ticked, *replayed, why, sizeof why))
+                ASSERT_TRUE(same_game(*ticked, *mirrored, why, sizeof why))
                     << "tick " << at << " + " << t << ": " << why;
-                ASSERT_TRUE(ticked_values == replayed_values) << "tick " << at << " + " << t;
+                ASSERT_TRUE(ticked_values == mirrored_values) << "tick " << at << " + " << t;
             }
         }
         set_sim_values(start);
     }
-    delete replayed;
+    delete mirrored;
     delete ticked;
 }
 
@@ -375,22 +375,22 @@ TEST(SimRun, ReachesTheDeepStates) {
     EXPECT_GT(c.slow_toggles, 0);
 }
 
-// The plain reference steps and the game's give the same game, pass by pass.
+// The reference steps and the game's give the same game, pass by pass.
 TEST(SimRun, ReferenceStepsAgreeWithTheGame) {
     const SimResult r = sim_run(11, 5000, true);
     EXPECT_TRUE(r.ok) << "seed 11 tick " << r.fail_tick << ": " << r.why;
     EXPECT_GT(r.counts.comets_landed, 0);
 }
 
-// drop_blocks against the plain scans on crowded random boards: blocks in
+// drop_blocks against its reference version on crowded random boards: blocks in
 // four cells of three columns, on the row centres and 5 px above them, so
 // that cells hold several blocks and falling blocks settle in chains, in
 // every order of slots, while rows let go at random. Random play reaches
 // such boards only now and then.
-TEST(SimRun, DropBlocksAgreesWithThePlainScansOnCrowdedBoards) {
+TEST(SimRun, DropBlocksAgreesWithItsReferenceOnCrowdedBoards) {
     SimRng rng{31};
     GameState* fast = new GameState;
-    GameState* plain = new GameState;
+    GameState* reference = new GameState;
     long long settled = 0;  // on a block, not on the bottom
     long long in_chain = 0; // on a block that was falling itself
     long long passed = 0;   // still falling, one cell above a block settled too late
@@ -413,15 +413,17 @@ TEST(SimRun, DropBlocksAgreesWithThePlainScansOnCrowdedBoards) {
                 fast->liniaf[r].erase(0);
             }
         }
-        *plain = *fast;
+        *reference = *fast;
         bool was_falling[block_count];
         for (int i = 0; i < block_count; ++i) {
             was_falling[i] = fast->block[i].active && !fast->block[i].resting;
         }
         drop_blocks(fast->block, block_count, fast->opad, fast->liniab, fast->tab);
-        ref_drop_blocks(plain->block, block_count, plain->opad, plain->liniab, plain->tab);
+        ref_drop_blocks(reference->block, block_count, reference->opad, reference->liniab,
+                        reference->tab);
         char why[256] = "";
-        ASSERT_TRUE(same_game(*fast, *plain, why, sizeof why)) << "board " << board << ": " << why;
+        ASSERT_TRUE(same_game(*fast, *reference, why, sizeof why))
+            << "board " << board << ": " << why;
 
         const Block* after = fast->block;
         for (int j = 0; j < block_count; ++j) {
@@ -441,7 +443,7 @@ TEST(SimRun, DropBlocksAgreesWithThePlainScansOnCrowdedBoards) {
     EXPECT_GT(settled, 10000);
     EXPECT_GT(in_chain, 1000);
     EXPECT_GT(passed, 20);
-    delete plain;
+    delete reference;
     delete fast;
 }
 

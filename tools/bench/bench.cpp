@@ -8,10 +8,10 @@
 //                      50 live bullets, 600 blocks of which 300 fall, mode 2
 //   WorstTickUnsettled the same with every row's solid flag down, so every
 //                      resting block on a row centre starts to fall
-//   ...Plain           the same ticks with the plain reference versions of
+//   ...Reference       the same ticks with the reference versions of
 //                      the three steps that run in a faster form (spawning,
 //                      landing, falling), for comparison: the simulator's
-//                      step-by-step tick (replay_tick)
+//                      step-by-step tick (mirror_tick)
 //   DrawTypical/Worst  draw_frame on a memory bitmap, then the clear (the
 //                      library's software path, not the window's)
 //
@@ -24,11 +24,11 @@
 
 #include "frames.hpp"
 #include "median.hpp"
+#include "mirror.hpp"
 #include "play.hpp"
 #include "player.hpp"
 #include "random.hpp"
 #include "reference.hpp"
-#include "replay.hpp"
 #include "runs.hpp"
 #include "sim.hpp"
 
@@ -209,11 +209,11 @@ void time_units(benchmark::State& state, const char* name, int units, Ready read
     measured[name].push_back(us);
 }
 
-// run_tick's steps with the plain reference versions where the game has
+// run_tick's steps with the reference versions where the game has
 // faster ones: the simulator's step-by-step tick, whose every pass it checks
 // against the game's.
-void plain_tick(GameState& g) {
-    replay_tick(g, reference_steps(), nullptr);
+void reference_tick(GameState& g) {
+    mirror_tick(g, reference_steps(), nullptr);
 }
 
 using Tick = void (*)(GameState&);
@@ -241,8 +241,8 @@ void TypicalTick(benchmark::State& state) {
     typical_tick(state, sink, "TypicalTick", run_tick);
 }
 
-void TypicalTickPlain(benchmark::State& state) {
-    typical_tick(state, sink, "TypicalTickPlain", plain_tick);
+void TypicalTickReference(benchmark::State& state) {
+    typical_tick(state, sink, "TypicalTickReference", reference_tick);
 }
 
 void TypicalTickDevNull(benchmark::State& state) {
@@ -265,8 +265,8 @@ void worst_tick(benchmark::State& state, bool unsettled, const char* name, Tick 
 void WorstTick(benchmark::State& state) {
     worst_tick(state, false, "WorstTick", run_tick);
 }
-void WorstTickPlain(benchmark::State& state) {
-    worst_tick(state, false, "WorstTickPlain", plain_tick);
+void WorstTickReference(benchmark::State& state) {
+    worst_tick(state, false, "WorstTickReference", reference_tick);
 }
 void WorstTickUnsettled(benchmark::State& state) {
     worst_tick(state, true, "WorstTickUnsettled", run_tick);
@@ -352,10 +352,10 @@ void DrawWorst(benchmark::State& state) {
 
 BENCHMARK(TypicalTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(TypicalTickDevNull)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(TypicalTickPlain)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypicalTickReference)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(WorstTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(WorstTickUnsettled)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(WorstTickPlain)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(WorstTickReference)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawTypical)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(DrawWorst)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -387,10 +387,10 @@ int main(int argc, char** argv) {
     const double worst_pct = 100.0 * 30.0 / frame_us;
     const Target targets[] = {{"TypicalTick", 0.05},
                               {"TypicalTickDevNull", -1},
-                              {"TypicalTickPlain", -1},
+                              {"TypicalTickReference", -1},
                               {"WorstTick", worst_pct},
                               {"WorstTickUnsettled", worst_pct},
-                              {"WorstTickPlain", -1},
+                              {"WorstTickReference", -1},
                               {"DrawTypical", -1},
                               {"DrawWorst", -1}};
     std::printf("\n%-20s %12s %12s  %s\n", "", "us", "% of 16.7ms", "target");

@@ -4,11 +4,11 @@
 // (run_tick) on a real GameState with a seeded stream of events, no window,
 // and checks the game's invariants after every pass.
 //
-// Beside the real pass it replays the same pass on a copy of the state, step
-// by step in the order of the tick (replay.hpp), with the game's own step
-// functions or the plain reference versions of those the game runs in a
-// faster form (reference.hpp). The two states must agree after every pass;
-// the replay also yields the exact per-step figures of the summary (landings,
+// Beside the real pass it runs the pass's mirror on a copy of the state: the
+// same pass written out step by step in the order of the tick (mirror.hpp),
+// with the game's own step functions or the reference versions of those the
+// game runs in a faster form (reference.hpp). The two states must agree after
+// every pass; the mirror also yields the exact per-step figures of the summary (landings,
 // row clears, lives lost).
 //
 // This file is the run itself: start, one pass, stop, snapshots of a game.
@@ -16,8 +16,8 @@
 //   random.hpp     the seeded generator and the comet random source
 //   trace_tap.hpp  reading the trace as the game writes it
 //   checks.hpp     the invariants and the comparison of two states
-//   replay.hpp     the step-by-step replay of a pass
-//   reference.hpp  the plain versions of the faster steps
+//   mirror.hpp     the pass written out step by step
+//   reference.hpp  the reference versions of the faster steps
 //   player.hpp     the random player
 // Above them all, runs.hpp: play_until, random play up to a tick, and
 // sim_run, a whole run.
@@ -30,7 +30,7 @@
 // One simulator runs at a time: it owns the process-wide game values, the
 // trace stream and the comet random source while it runs.
 
-#include "replay.hpp"
+#include "mirror.hpp"
 #include "shell/game.hpp"
 #include "shell/process_values.hpp"
 #include "trace_tap.hpp"
@@ -62,14 +62,14 @@ struct SimCounts {
 // One simulator, from sim_start to sim_stop.
 struct Sim {
     GameState game;   // the real state, driven by handle_event
-    GameState replay; // the same pass, step by step
+    GameState mirror; // the same pass, step by step (mirror_pass)
     StepFunctions steps;
     TraceTap tap;        // the real pass's trace
-    TraceTap replay_tap; // the replay's trace
+    TraceTap mirror_tap; // the mirror's trace
     std::FILE* trace;
-    std::FILE* replay_trace;
+    std::FILE* mirror_trace;
     char trace_buffer[256];
-    char replay_buffer[256];
+    char mirror_buffer[256];
     ProcessValues saved; // as they were before sim_start
     SimCounts counts;
     std::uint64_t seed;
@@ -82,11 +82,11 @@ struct Sim {
 // Saves the process-wide values and starts from the start values of play,
 // builds the state with init_game, seeds the comet random source with the
 // seed and points the trace at the tap.
-// `reference` chooses the plain reference steps for the replay.
+// `reference` chooses the reference steps for the mirror.
 void sim_start(Sim& sim, std::uint64_t seed, bool reference);
 
 // One loop pass with this event and this polled mouse state: the real pass,
-// the replay, then every check. `queue_empty_after` stands for the loop's
+// its mirror, then every check. `queue_empty_after` stands for the loop's
 // frame step: when true, a due frame counts as drawn (redraw is cleared).
 // Returns false at the first violation (and from then on).
 bool sim_pass(Sim& sim, const ALLEGRO_EVENT& ev, const ALLEGRO_MOUSE_STATE& state,
