@@ -18,6 +18,7 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2" "$3"
 
 cmake_bin=$4
 build_dir=$5

@@ -1,17 +1,17 @@
 # shellcheck shell=bash
 # Shared by the end-to-end scripts, which are all called as
 #   <script> <cometfall binary> <xtool binary> <assets folder>
-# Each script gets its own X server (Xvfb on a free display), its own scratch
-# folder, and a trap that ends everything it started, whatever happens.
+# and begin with
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init "$1" "$2" "$3"
+# Each script gets its own scratch folder and a trap that ends everything it
+# started, whatever happens (e2e_init), and its own X server (Xvfb on a free
+# display, start_x).
 # E2E_KEEP=1 keeps the scratch folder (the game's stdout and stderr) for a look.
 # A script that makes the game to play first (the package test unpacks it)
 # passes an empty game and sets game_bin before start_game.
 
-game_bin=${1:+$(realpath "$1")}
-xtool_bin=$(realpath "$2")
-assets_dir=$(realpath "$3")
-
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/cometfall-e2e.XXXXXX")
+scratch=""
 xvfb_pid=""
 game_pid=""
 game_dir=""
@@ -32,11 +32,8 @@ stop_process() {
 cleanup() {
     stop_process "$game_pid"
     stop_process "$xvfb_pid"
-    [[ -n "${E2E_KEEP:-}" ]] || rm -rf "$scratch"
+    [[ -n "${E2E_KEEP:-}" || -z "$scratch" ]] || rm -rf "$scratch"
 }
-trap cleanup EXIT
-# A test runner that gives up sends TERM: end through the EXIT trap too.
-trap 'exit 143' TERM INT HUP
 
 fail() {
     echo "FAIL: $*" >&2
@@ -51,12 +48,26 @@ fail() {
 
 note() { echo "  $*"; }
 
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh --test)"
-done
-for image in bg2.png comet2.png ship3.png; do
-    [[ -f "$assets_dir/$image" ]] || fail "no $image in $assets_dir"
-done
+# Takes the game (may be empty), the X11 helper and the assets folder; makes
+# the scratch folder, sets the trap that ends everything on the way out, and
+# checks that the tools and the images are there.
+e2e_init() {
+    game_bin=${1:+$(realpath "$1")}
+    xtool_bin=$(realpath "$2")
+    assets_dir=$(realpath "$3")
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/cometfall-e2e.XXXXXX")
+    trap cleanup EXIT
+    # A test runner that gives up sends TERM: end through the EXIT trap too.
+    trap 'exit 143' TERM INT HUP
+
+    local tool image
+    for tool in Xvfb xdotool; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh --test)"
+    done
+    for image in bg2.png comet2.png ship3.png; do
+        [[ -f "$assets_dir/$image" ]] || fail "no $image in $assets_dir"
+    done
+}
 
 # Starts Xvfb on the first free display and points DISPLAY at it. Xvfb writes
 # the display number to the given descriptor once it accepts clients. Xvfb

@@ -15,9 +15,9 @@ cpack=$2
 # The end-to-end tests' session: a scratch folder, Xvfb, the game started and
 # closed, and everything ended on the way out. The game it plays is the
 # packaged command, named once the package is unpacked.
-set -- "" "$3" "$4"
 # shellcheck source-path=SCRIPTDIR source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
+e2e_init "" "$3" "$4"
 
 for tool in dpkg dpkg-deb dpkg-shlibdeps file gzip man lexgrog desktop-file-validate Xvfb \
     appstreamcli lintian hardening-check objdump readelf; do
