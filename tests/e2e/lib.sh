@@ -139,6 +139,24 @@ child_running() {
     return 1
 }
 
+# Waits at most $3 seconds for the process $1, the installed command, to run
+# the program $2 as its child; sets game_pid to the child's.
+wait_for_child() {
+    local deadline=$((SECONDS + $3))
+    until game_pid=$(child_running "$1" "$2"); do
+        running "$1" || fail "the command ended before starting the game"
+        ((SECONDS < deadline)) || fail "the command did not start the game within $3 s"
+        sleep 0.05
+    done
+}
+
+# Expects the game (game_pid) to run in the folder $1, its data folder.
+expect_game_in() {
+    local folder
+    folder=$(readlink -f "/proc/$game_pid/cwd")
+    [[ $folder == "$(readlink -f "$1")" ]] || fail "the game runs in $folder, not in its data folder"
+}
+
 # Waits at most $2 seconds for the child process $1 to end; sets exit_status
 # (124 and a stopped process when it does not end in time).
 wait_exit() {
@@ -195,6 +213,20 @@ move_pointer() {
 # Number of position lines ("x:y") the game has written so far.
 position_count() {
     grep -c -E '^-?[0-9]+:-?[0-9]+$' "$game_dir/stdout" || true
+}
+
+# Expects the trace to begin where the ship starts, 20:300; $1 names the case.
+expect_trace_start() {
+    local first
+    first=$(head -n 1 "$game_dir/stdout")
+    [[ $first == 20:300 ]] || fail "[$1] the trace begins with \"$first\", not 20:300"
+}
+
+# Expects the trace to hold only position lines and "col"; $1 names the case.
+expect_trace_lines() {
+    local other
+    other=$(grep -Evx -e '-?[0-9]+:-?[0-9]+' -e col "$game_dir/stdout" | head -n 1) || true
+    [[ -z $other ]] || fail "[$1] the trace has a line that is neither x:y nor col: $other"
 }
 
 # The last position line of the trace.
