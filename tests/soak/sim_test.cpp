@@ -8,6 +8,7 @@
 #include "reference.hpp"
 #include "runs.hpp"
 #include "sim.hpp"
+#include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,14 @@
 
 namespace {
 
-class StateCheck : public ::testing::Test {
+// A fresh game (GameTest) to break.
+class StateCheck : public GameTest {
   protected:
-    void SetUp() override {
-        saved = play_values();
-        set_play_values(start_play_values);
-        game = new GameState{};
-        init_game(*game);
-    }
-    void TearDown() override {
-        delete game;
-        set_play_values(saved);
-    }
     // Runs the check; returns "" when the state holds, else the complaint.
     std::string complaint() {
         char why[256] = "";
-        return check_state(*game, why, sizeof why) ? "" : why;
+        return check_state(game, why, sizeof why) ? "" : why;
     }
-    GameState* game = nullptr;
-    PlayValues saved{};
 };
 
 TEST_F(StateCheck, AcceptsTheStartState) {
@@ -46,7 +36,7 @@ TEST_F(StateCheck, AcceptsTheStartState) {
 // A state the game can reach: blocks on the bottom row, a comet in flight,
 // mode 3, the post-hit period running.
 TEST_F(StateCheck, AcceptsAPlayedState) {
-    GameState& g = *game;
+    GameState& g = game;
     for (int c = 0; c < 3; ++c) {
         g.block[c].active = true;
         g.block[c].x = column_x(c);
@@ -80,25 +70,9 @@ void PrintTo(const BrokenCase& c, std::ostream* out) {
 class StateCheckCatches : public StateCheck, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(StateCheckCatches, TheFault) {
-    GetParam().breakit(*game);
+    GetParam().breakit(game);
     const std::string why = complaint();
     EXPECT_NE(why.find(GetParam().expected), std::string::npos) << "complaint: \"" << why << "\"";
-}
-
-// A cell listed as occupied in row r: moved from the free list.
-void occupy(GameState& g, int r, int c) {
-    g.liniab[r].push_back({column_x(c), row_y(r)});
-    g.liniab[r].sort();
-    g.liniaf[r].erase(g.liniaf[r].find_x(column_x(c)));
-}
-
-// A resting, registered block in slot i at {x, y}; the lists stay as they are.
-void rest_registered(GameState& g, int i, int x, int y) {
-    g.block[i].active = true;
-    g.block[i].resting = true;
-    g.block[i].registered = true;
-    g.block[i].x = x;
-    g.block[i].y = y;
 }
 
 const BrokenCase broken_cases[] = {
@@ -112,15 +86,15 @@ const BrokenCase broken_cases[] = {
      "row 5 lists 0 occupied + 19"},
     {"CellTwiceOccupied",
      [](GameState& g) {
-         occupy(g, 0, 2);
+         list_occupied(g, column_x(2), row_y(0));
          g.liniab[0].push_back({column_x(2), row_y(0)});
          g.liniaf[0].erase(0);
      },
      "row 0 lists the cell {100, 580} twice"},
     {"OccupiedListUnsorted",
      [](GameState& g) {
-         occupy(g, 1, 2);
-         occupy(g, 1, 9);
+         list_occupied(g, column_x(2), row_y(1));
+         list_occupied(g, column_x(9), row_y(1));
          std::swap(g.liniab[1][0], g.liniab[1][1]);
      },
      "liniab[1] is not sorted"},
@@ -176,10 +150,10 @@ const BrokenCase broken_cases[] = {
      },
      "block 0 at {20, 585}"},
     {"RegisteredBlockInAFreeCell",
-     [](GameState& g) { rest_registered(g, 4, column_x(3), row_y(2)); },
+     [](GameState& g) { put_block(g.block[4], column_x(3), row_y(2), true, true); },
      "block 4 at {140, 500} is registered in no listed cell"},
     {"RegisteredBlockBetweenRows",
-     [](GameState& g) { rest_registered(g, 5, column_x(0), row_y(1) + block_fall_px); },
+     [](GameState& g) { put_block(g.block[5], column_x(0), row_y(1) + block_fall_px, true, true); },
      "block 5 at {20, 545} is registered in no listed cell"},
 };
 
@@ -187,16 +161,16 @@ INSTANTIATE_TEST_SUITE_P(Faults, StateCheckCatches, ::testing::ValuesIn(broken_c
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StateCheck, SameGameNamesTheFirstDifference) {
-    GameState* other = new GameState(*game);
+    GameState* other = new GameState(game);
     char why[256] = "";
-    EXPECT_TRUE(same_game(*game, *other, why, sizeof why)) << why;
+    EXPECT_TRUE(same_game(game, *other, why, sizeof why)) << why;
     other->block[17].registered = true;
-    EXPECT_FALSE(same_game(*game, *other, why, sizeof why));
+    EXPECT_FALSE(same_game(game, *other, why, sizeof why));
     EXPECT_NE(std::string(why).find("block 17 differs"), std::string::npos) << why;
-    *other = *game;
+    *other = game;
     other->liniaf[6].erase(3);
-    other->liniaf[6].push_back(game->liniaf[6][3]); // same cells, another order
-    EXPECT_FALSE(same_game(*game, *other, why, sizeof why));
+    other->liniaf[6].push_back(game.liniaf[6][3]); // same cells, another order
+    EXPECT_FALSE(same_game(game, *other, why, sizeof why));
     EXPECT_NE(std::string(why).find("liniaf[6] differs"), std::string::npos) << why;
     delete other;
 }

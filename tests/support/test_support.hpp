@@ -32,6 +32,15 @@ void fly(Comet& comet, int x, int y);
 // A bullet in flight at (x, y) in this slot.
 void shoot(Bullet& bullet, int x, int y);
 
+// A block in this slot at (x, y), resting or falling, registered or not. The
+// row lists stay as they are: list_occupied lists its cell.
+void put_block(Block& block, int x, int y, bool resting = true, bool registered = false);
+
+// Moves the cell {x, y} from its row's free list to its occupied list, which
+// stays sorted. Fails the test when y is between rows or the cell is not
+// listed as free.
+void list_occupied(GameState& game, int x, int y);
+
 // Puts weapon mode `mode` in force at once, as button 2 would leave it: the
 // game's mode index and the process-wide weapons flags.
 void set_weapon_mode(GameState& game, int mode);
