@@ -120,12 +120,9 @@ void crowd(GameState& game, int blocks) {
     }
 }
 
-struct Board {
-    const char* name;
+struct Board : NamedCase<Board> {
     int bg_y;
     void (*set)(GameState&);
-
-    friend void PrintTo(const Board& board, std::ostream* out) { *out << board.name; }
 };
 
 const Board boards[] = {
@@ -277,7 +274,7 @@ TEST_P(FirstFrameMatch, OverAnUnclearedBackBuffer) {
     EXPECT_EQ(differences(drawn_by(draw_frame, purple), drawn_by(draw_frame_per_call, purple)), "");
 }
 
-std::string case_name(const ::testing::TestParamInfo<FrameMatch::ParamType>& info) {
+std::string sky_and_board(const ::testing::TestParamInfo<FrameMatch::ParamType>& info) {
     return std::string(sky_names[std::get<0>(info.param)]) + "_" + std::get<1>(info.param).name;
 }
 
@@ -285,10 +282,10 @@ INSTANTIATE_TEST_SUITE_P(Boards, FrameMatch,
                          ::testing::Combine(::testing::Values(game_sky, translucent_sky, short_sky,
                                                               tall_sky),
                                             ::testing::ValuesIn(boards)),
-                         case_name);
+                         sky_and_board);
 INSTANTIATE_TEST_SUITE_P(Boards, FirstFrameMatch,
                          ::testing::Combine(::testing::Values(game_sky),
                                             ::testing::ValuesIn(boards)),
-                         case_name);
+                         sky_and_board);
 
 } // namespace

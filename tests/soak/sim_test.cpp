@@ -56,16 +56,10 @@ TEST_F(StateCheck, AcceptsAPlayedState) {
     EXPECT_EQ(complaint(), "");
 }
 
-struct BrokenCase {
-    const char* name;
+struct BrokenCase : NamedCase<BrokenCase> {
     std::function<void(GameState&)> breakit;
     const char* expected; // part of the complaint
 };
-
-// Test listings show the case by its name.
-void PrintTo(const BrokenCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class StateCheckCatches : public StateCheck, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -157,8 +151,7 @@ const BrokenCase broken_cases[] = {
      "block 5 at {20, 545} is registered in no listed cell"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, StateCheckCatches, ::testing::ValuesIn(broken_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, StateCheckCatches, ::testing::ValuesIn(broken_cases), case_name);
 
 TEST_F(StateCheck, SameGameNamesTheFirstDifference) {
     GameState* other = new GameState(game);
