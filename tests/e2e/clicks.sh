@@ -15,8 +15,7 @@ next_weapon=3
 slow_comets=2
 
 start_x
-start_game "$(make_game_dir bg2.png comet2.png ship3.png)"
-wait_window
+open_game
 move_pointer 400 500
 wait_position "400:500" 10
 

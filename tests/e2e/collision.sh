@@ -8,8 +8,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2" "$3"
 
 start_x
-start_game "$(make_game_dir bg2.png comet2.png ship3.png)"
-wait_window
+open_game
 move_pointer 400 450
 wait_position "400:450" 10
 

@@ -120,6 +120,13 @@ start_game() {
     game_pid=$!
 }
 
+# Starts the game in a fresh folder holding its three images, then waits for
+# its window and its first trace line (wait_window).
+open_game() {
+    start_game "$(make_game_dir bg2.png comet2.png ship3.png)"
+    wait_window
+}
+
 # True while the process runs (a finished child is a zombie until waited for).
 running() {
     [[ -r "/proc/$1/stat" ]] && [[ "$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" != "Z" ]]
