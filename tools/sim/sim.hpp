@@ -79,6 +79,9 @@ struct Sim {
     char why[256];
 };
 
+// start_sim (below) is the usual way to run one; sim_start and sim_stop serve
+// a Sim that lives elsewhere, as the fuzz target's does for the whole process.
+//
 // Saves the process-wide values and starts from the start values of play,
 // builds the state with init_game, seeds the comet random source with the
 // seed and points the trace at the tap.
