@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and starts it. Without a display
 # to open the window on it says so first, before installing or building
-# anything.
+# anything, in the installed command's words and with its status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-    echo "cometfall: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop session." >&2
-    exit 1
+    cat packaging/no-display.txt >&2
+    exit 255
 fi
 
 tools/install-deps.sh

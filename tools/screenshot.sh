@@ -28,13 +28,12 @@ done
 
 # The end-to-end tests' session: its own Xvfb, a scratch folder, the game
 # started and closed, and everything ended on the way out.
-set -- "$game" "$xtool" "$root/assets"
 # shellcheck source-path=SCRIPTDIR/.. source=tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
+e2e_init "$game" "$xtool" "$root/assets"
 
 start_x
-start_game "$(make_game_dir bg2.png comet2.png ship3.png)"
-wait_window
+open_game
 
 # Park the ship on the left and let it fire now and then while the comets land
 # and pile up.

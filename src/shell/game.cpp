@@ -131,6 +131,9 @@ static void press_button(GameState& game, unsigned button) {
     }
 }
 
+// The simulator writes this pass out again, step by step, in mirror_pass
+// (tools/sim/mirror.cpp) and requires the same game after every pass: a step
+// added here goes there too.
 void handle_event(GameState& game) {
     const ALLEGRO_EVENT& ev = game.ev;
     // Every event counts towards the end of the post-hit period, not only ticks.
@@ -159,6 +162,8 @@ void handle_event(GameState& game) {
     update_hit_period();
 }
 
+// Mirrored step by step in mirror_tick (tools/sim/mirror.cpp), with what
+// each step did counted: a step added here goes there too.
 void run_tick(GameState& game) {
     move_bullets_for_weapon(game.bullets, bullet_count);
     spawn_comets(game.comets, comet_count);

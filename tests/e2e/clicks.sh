@@ -8,14 +8,14 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2" "$3"
 
 fire=1
 next_weapon=3
 slow_comets=2
 
 start_x
-start_game "$(make_game_dir bg2.png comet2.png ship3.png)"
-wait_window
+open_game
 move_pointer 400 500
 wait_position "400:500" 10
 

@@ -5,10 +5,10 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2" "$3"
 
 start_x
-start_game "$(make_game_dir bg2.png comet2.png ship3.png)"
-wait_window
+open_game
 move_pointer 400 450
 wait_position "400:450" 10
 

@@ -18,6 +18,7 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2" "$3"
 
 cmake_bin=$4
 build_dir=$5
@@ -100,16 +101,11 @@ expect_one_line() {
 # waits for the game it starts and for the game's window and first trace
 # line. Sets launcher_pid, game_pid, window_id and the window's geometry.
 start_launcher() {
-    local deadline=$((SECONDS + 10))
     game_dir=$(mktemp -d "$scratch/run.XXXXXX")
     (trap - INT QUIT && cd "$game_dir" && exec env "$@" setsid "$launcher") \
         >"$game_dir/stdout" 2>"$game_dir/stderr" &
     launcher_pid=$!
-    until game_pid=$(child_running "$launcher_pid" "$installed_game"); do
-        running "$launcher_pid" || fail "the command ended before starting the game"
-        ((SECONDS < deadline)) || fail "the command did not start the game within 10 s"
-        sleep 0.05
-    done
+    wait_for_child "$launcher_pid" "$installed_game" 10
     [[ $(ps -o pgid= -p "$launcher_pid" | tr -d ' ') == "$launcher_pid" ]] ||
         fail "the command does not lead a process group of its own"
     wait_window
@@ -140,8 +136,7 @@ close_and_expect_clean_end() {
     [[ $status -eq 0 ]] || fail "[$1] the command ended with status $status after a close request"
     expect_game_gone "$1" 5
     expect_no_own_words "$game_dir/stderr" "[$1] the command wrote on stderr"
-    ! grep -Evxq -e '-?[0-9]+:-?[0-9]+' -e col "$game_dir/stdout" ||
-        fail "[$1] the trace has a line that is neither x:y nor col"
+    expect_trace_lines "$1"
 }
 
 # --- Displays the game cannot use -------------------------------------------
@@ -184,15 +179,13 @@ note "bg2.png missing: status 255 and only the game's own line"
 
 # --- A round closed by its window --------------------------------------------
 start_launcher
-[[ $(readlink "/proc/$game_pid/cwd") == "$data_dir" ]] ||
-    fail "the game runs in $(readlink "/proc/$game_pid/cwd"), not in its data folder"
+expect_game_in "$data_dir"
 [[ $(readlink "/proc/$game_pid/fd/1") == "$game_dir/stdout" ]] ||
     fail "the game's stdout leads to $(readlink "/proc/$game_pid/fd/1"), not to the command's own"
 move_pointer 123 234
 wait_position 123:234 10
 close_and_expect_clean_end "closed round"
-[[ $(head -n 1 "$game_dir/stdout") == 20:300 ]] ||
-    fail "[closed round] the trace begins with \"$(head -n 1 "$game_dir/stdout")\", not 20:300"
+expect_trace_start "closed round"
 note "closed round: the game ran in its data folder on the command's stdout, ended with 0, silent"
 
 # --- Signals -------------------------------------------------------------------

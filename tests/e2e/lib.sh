@@ -1,17 +1,17 @@
 # shellcheck shell=bash
 # Shared by the end-to-end scripts, which are all called as
 #   <script> <cometfall binary> <xtool binary> <assets folder>
-# Each script gets its own X server (Xvfb on a free display), its own scratch
-# folder, and a trap that ends everything it started, whatever happens.
+# and begin with
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_init "$1" "$2" "$3"
+# Each script gets its own scratch folder and a trap that ends everything it
+# started, whatever happens (e2e_init), and its own X server (Xvfb on a free
+# display, start_x).
 # E2E_KEEP=1 keeps the scratch folder (the game's stdout and stderr) for a look.
 # A script that makes the game to play first (the package test unpacks it)
 # passes an empty game and sets game_bin before start_game.
 
-game_bin=${1:+$(realpath "$1")}
-xtool_bin=$(realpath "$2")
-assets_dir=$(realpath "$3")
-
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/cometfall-e2e.XXXXXX")
+scratch=""
 xvfb_pid=""
 game_pid=""
 game_dir=""
@@ -33,11 +33,8 @@ cleanup() {
     stop_process "$game_pid"
     stop_process "$xvfb_pid"
     report_driver_lines
-    [[ -n "${E2E_KEEP:-}" ]] || rm -rf "$scratch"
+    [[ -n "${E2E_KEEP:-}" || -z "$scratch" ]] || rm -rf "$scratch"
 }
-trap cleanup EXIT
-# A test runner that gives up sends TERM: end through the EXIT trap too.
-trap 'exit 143' TERM INT HUP
 
 fail() {
     echo "FAIL: $*" >&2
@@ -56,12 +53,26 @@ note() { echo "  $*"; }
 # shellcheck source-path=SCRIPTDIR source=driver_lines.sh
 source "$(dirname "${BASH_SOURCE[0]}")/driver_lines.sh"
 
-for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh --test)"
-done
-for image in bg2.png comet2.png ship3.png; do
-    [[ -f "$assets_dir/$image" ]] || fail "no $image in $assets_dir"
-done
+# Takes the game (may be empty), the X11 helper and the assets folder; makes
+# the scratch folder, sets the trap that ends everything on the way out, and
+# checks that the tools and the images are there.
+e2e_init() {
+    game_bin=${1:+$(realpath "$1")}
+    xtool_bin=$(realpath "$2")
+    assets_dir=$(realpath "$3")
+    scratch=$(mktemp -d "${TMPDIR:-/tmp}/cometfall-e2e.XXXXXX")
+    trap cleanup EXIT
+    # A test runner that gives up sends TERM: end through the EXIT trap too.
+    trap 'exit 143' TERM INT HUP
+
+    local tool image
+    for tool in Xvfb xdotool; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh --test)"
+    done
+    for image in bg2.png comet2.png ship3.png; do
+        [[ -f "$assets_dir/$image" ]] || fail "no $image in $assets_dir"
+    done
+}
 
 # Starts Xvfb on the first free display and points DISPLAY at it. Xvfb writes
 # the display number to the given descriptor once it accepts clients. Xvfb
@@ -114,6 +125,13 @@ start_game() {
     game_pid=$!
 }
 
+# Starts the game in a fresh folder holding its three images, then waits for
+# its window and its first trace line (wait_window).
+open_game() {
+    start_game "$(make_game_dir bg2.png comet2.png ship3.png)"
+    wait_window
+}
+
 # True while the process runs (a finished child is a zombie until waited for).
 running() {
     [[ -r "/proc/$1/stat" ]] && [[ "$(cut -d ' ' -f 3 "/proc/$1/stat" 2>/dev/null)" != "Z" ]]
@@ -131,6 +149,24 @@ child_running() {
         fi
     done
     return 1
+}
+
+# Waits at most $3 seconds for the process $1, the installed command, to run
+# the program $2 as its child; sets game_pid to the child's.
+wait_for_child() {
+    local deadline=$((SECONDS + $3))
+    until game_pid=$(child_running "$1" "$2"); do
+        running "$1" || fail "the command ended before starting the game"
+        ((SECONDS < deadline)) || fail "the command did not start the game within $3 s"
+        sleep 0.05
+    done
+}
+
+# Expects the game (game_pid) to run in the folder $1, its data folder.
+expect_game_in() {
+    local folder
+    folder=$(readlink -f "/proc/$game_pid/cwd")
+    [[ $folder == "$(readlink -f "$1")" ]] || fail "the game runs in $folder, not in its data folder"
 }
 
 # Waits at most $2 seconds for the child process $1 to end; sets exit_status
@@ -189,6 +225,20 @@ move_pointer() {
 # Number of position lines ("x:y") the game has written so far.
 position_count() {
     grep -c -E '^-?[0-9]+:-?[0-9]+$' "$game_dir/stdout" || true
+}
+
+# Expects the trace to begin where the ship starts, 20:300; $1 names the case.
+expect_trace_start() {
+    local first
+    first=$(head -n 1 "$game_dir/stdout")
+    [[ $first == 20:300 ]] || fail "[$1] the trace begins with \"$first\", not 20:300"
+}
+
+# Expects the trace to hold only position lines and "col"; $1 names the case.
+expect_trace_lines() {
+    local other
+    other=$(grep -Evx -e '-?[0-9]+:-?[0-9]+' -e col "$game_dir/stdout" | head -n 1) || true
+    [[ -z $other ]] || fail "[$1] the trace has a line that is neither x:y nor col: $other"
 }
 
 # The last position line of the trace.

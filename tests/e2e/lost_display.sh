@@ -14,6 +14,7 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2" "$3"
 
 rounds=${LOST_DISPLAY_ROUNDS:-3}
 # From just before the command that ends the connection (so its own start-up

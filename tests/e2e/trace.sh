@@ -4,6 +4,7 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2" "$3"
 
 position='^-?[0-9]+:-?[0-9]+$'
 
@@ -20,8 +21,7 @@ now() { echo "$EPOCHREALTIME"; }
 
 start_x
 launched=$(now)
-start_game "$(make_game_dir bg2.png comet2.png ship3.png)"
-wait_window
+open_game
 
 # Before any pointer motion the ship stays where it starts.
 sleep 2

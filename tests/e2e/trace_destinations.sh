@@ -7,6 +7,7 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2" "$3"
 
 # Waits for the game's window; sets window_id. Unlike wait_window it needs no
 # trace, which none of these cases can read.

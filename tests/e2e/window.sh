@@ -4,10 +4,10 @@
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2" "$3"
 
 start_x
-start_game "$(make_game_dir bg2.png comet2.png ship3.png)"
-wait_window
+open_game
 note "window $window_id: ${window_w}x${window_h} at ($window_x, $window_y)"
 [[ "$window_w" -eq 800 && "$window_h" -eq 600 ]] ||
     fail "the window is ${window_w}x${window_h}, not 800x600"

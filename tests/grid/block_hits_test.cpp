@@ -125,19 +125,13 @@ TEST_F(BlockHits, TwoBlocksInOneCellAreBothHitAndTheCellFreedOnce) {
 
 // A hit moves a point back only for a block lying on its row's centre in a
 // cell listed as occupied; the block is freed and costs a life in every case.
-struct ListingCase {
-    const char* what;
+struct ListingCase : NamedCase<ListingCase> {
     int y;
     bool resting;
     bool registered;
     bool listed; // its cell {300, y} listed as occupied beforehand
     bool point_moves;
 };
-
-// gtest names the case by `what` when it lists or reports it.
-void PrintTo(const ListingCase& c, std::ostream* os) {
-    *os << c.what;
-}
 
 class HitListing : public BoardTest, public testing::WithParamInterface<ListingCase> {};
 
@@ -183,6 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ListingCase{"falling_on_a_row_centre", 540, false, false, true, true},
                     ListingCase{"falling_between_rows", 525, false, true, false, false},
                     ListingCase{"resting_between_rows", 565, true, false, false, false}),
-    [](const testing::TestParamInfo<ListingCase>& info) { return info.param.what; });
+    case_name);
 
 } // namespace

@@ -77,11 +77,7 @@ int BoardTest::add_block(int x, int y, bool resting, bool registered) {
     for (int i = 0; i < block_count; ++i) {
         Block& b = game.block[i];
         if (!b.active) {
-            b.active = true;
-            b.x = x;
-            b.y = y;
-            b.resting = resting;
-            b.registered = registered;
+            put_block(b, x, y, resting, registered);
             return i;
         }
     }
@@ -90,15 +86,7 @@ int BoardTest::add_block(int x, int y, bool resting, bool registered) {
 }
 
 void BoardTest::list_occupied(int x, int y) {
-    const int r = row_at(game.tab, y);
-    ASSERT_GE(r, 0) << "y " << y << " is between rows";
-    PointList& open = game.liniaf[r];
-    const Point cell{x, y};
-    const auto it = std::find(open.begin(), open.end(), cell);
-    ASSERT_NE(it, open.end()) << "cell {" << x << ", " << y << "} is not listed as free";
-    open.erase(static_cast<int>(it - open.begin()));
-    game.liniab[r].push_back(cell);
-    game.liniab[r].sort();
+    ::list_occupied(game, x, y);
 }
 
 void BoardTest::launch(int slot, int column, int y) {

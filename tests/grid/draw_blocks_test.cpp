@@ -10,17 +10,10 @@ using DrawBlocks = DrawingTest;
 constexpr std::array<unsigned char, 4> black{0, 0, 0, 255};
 constexpr std::array<unsigned char, 4> red{255, 0, 0, 255};
 
-void put(Block& b, int x, int y, bool active) {
-    b.x = x;
-    b.y = y;
-    b.active = active;
-}
-
 TEST_F(DrawBlocks, ActiveBlocksFillTheirCellsFromTwentyPixelsUpAndLeft) {
     ALLEGRO_BITMAP* image = solid_bitmap(40, 40, al_map_rgb(255, 0, 0));
-    put(game.block[0], 100, 20, true);  // top row: corner at (80, 0)
-    put(game.block[1], 420, 545, true); // between rows, falling
-    game.block[1].resting = false;
+    put_block(game.block[0], 100, 20);         // top row: corner at (80, 0)
+    put_block(game.block[1], 420, 545, false); // between rows, falling
 
     draw_blocks(game.block, block_count, image);
 
@@ -37,7 +30,7 @@ TEST_F(DrawBlocks, ActiveBlocksFillTheirCellsFromTwentyPixelsUpAndLeft) {
 
 TEST_F(DrawBlocks, ImageSizeDoesNotMoveTheCorner) {
     ALLEGRO_BITMAP* image = solid_bitmap(10, 6, al_map_rgb(255, 0, 0));
-    put(game.block[0], 300, 300, true);
+    put_block(game.block[0], 300, 300);
     draw_blocks(game.block, block_count, image);
     EXPECT_EQ(pixel(280, 280), red);
     EXPECT_EQ(pixel(289, 285), red);
@@ -47,9 +40,10 @@ TEST_F(DrawBlocks, ImageSizeDoesNotMoveTheCorner) {
 
 TEST_F(DrawBlocks, BlocksAboveTwentyAndFreeSlotsAreNotDrawn) {
     ALLEGRO_BITMAP* image = solid_bitmap(40, 40, al_map_rgb(255, 0, 0));
-    put(game.block[0], 300, 19, true);   // would reach above the window: not drawn at all
-    put(game.block[1], 500, 300, false); // a free slot keeps its old place
-    put(game.block[2], 700, 6, true);
+    put_block(game.block[0], 300, 19); // would reach above the window: not drawn at all
+    put_block(game.block[1], 500, 300);
+    game.block[1].active = false; // a free slot keeps its old place
+    put_block(game.block[2], 700, 6);
 
     draw_blocks(game.block, block_count, image);
 

@@ -183,17 +183,11 @@ TEST_F(Falling, BlocksAboveARowNothingFallsFromStayHanging) {
 
 // drop_blocks alone: one resting block at x 100, every row solid except the
 // ones named.
-struct StartCase {
-    const char* what;
+struct StartCase : NamedCase<StartCase> {
     int y;
     std::vector<int> not_solid;
     bool falls;
 };
-
-// gtest names the case by `what` when it lists or reports it.
-void PrintTo(const StartCase& c, std::ostream* os) {
-    *os << c.what;
-}
 
 class StartFalling : public BoardTest, public testing::WithParamInterface<StartCase> {};
 
@@ -226,23 +220,17 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"between_rows_never", 520, every_row(), false},
                     StartCase{"just_below_a_centre_never", 545, every_row(), false},
                     StartCase{"just_above_a_centre_never", 535, every_row(), false}),
-    [](const testing::TestParamInfo<StartCase>& info) { return info.param.what; });
+    case_name);
 
 // drop_blocks alone, on three blocks of one column: one resting at 580 and
 // two falling into the two cells above it. Settling visits the resting slots
 // in order: a block caught there counts as resting when the visit reaches its
 // own slot, and catches the next one; a slot already passed is not visited
 // again, and the block above is left falling.
-struct CatchCase {
-    const char* what;
+struct CatchCase : NamedCase<CatchCase> {
     const char* slots; // 'B' resting at 580, 'm' falling from 535, 'h' falling from 495
     bool high_caught;
 };
-
-// gtest names the case by `what` when it lists or reports it.
-void PrintTo(const CatchCase& c, std::ostream* os) {
-    *os << c.what;
-}
 
 class Catching : public BoardTest, public testing::WithParamInterface<CatchCase> {};
 
@@ -280,9 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Falling, Catching,
                                          CatchCase{"base_last", "mhB", false},
                                          CatchCase{"high_first", "hBm", true},
                                          CatchCase{"high_then_middle", "hmB", false}),
-                         [](const testing::TestParamInfo<CatchCase>& info) {
-                             return info.param.what;
-                         });
+                         case_name);
 
 // drop_blocks alone, on blocks set up slot by slot (every row solid, so
 // nothing starts to fall): where falling blocks settle on resting ones, and
@@ -310,16 +296,10 @@ constexpr Slot falling(int x, int y, bool registered) {
     return {x, y, false, registered};
 }
 
-struct SettleCase {
-    const char* what;
+struct SettleCase : NamedCase<SettleCase> {
     std::vector<Slot> before; // slots 0, 1, 2, ...
     std::vector<Slot> after;
 };
-
-// gtest names the case by `what` when it lists or reports it.
-void PrintTo(const SettleCase& c, std::ostream* os) {
-    *os << c.what;
-}
 
 class Settling : public BoardTest, public testing::WithParamInterface<SettleCase> {};
 
@@ -398,6 +378,6 @@ INSTANTIATE_TEST_SUITE_P(
                     falling(140, 605, false)},
                    {resting(100, 20, false), resting(100, -20, false), resting(140, 650, false),
                     resting(140, 610, false)}}),
-    [](const testing::TestParamInfo<SettleCase>& info) { return info.param.what; });
+    case_name);
 
 } // namespace

@@ -101,19 +101,13 @@ TEST_F(Landing, BlockInTheTopRowDestroysTheCometOfItsColumnAtMinus20) {
 }
 
 // One block in column 5 at block_y (slot 0) meets one comet; land_comets alone.
-struct MeetCase {
-    const char* what;
+struct MeetCase : NamedCase<MeetCase> {
     int block_y;
     int comet_column;
     int comet_y;
     bool comet_survives;
     int new_block_y; // 0: no new block stays
 };
-
-// gtest names the case by `what` when it lists or reports it.
-void PrintTo(const MeetCase& c, std::ostream* os) {
-    *os << c.what;
-}
 
 class Meeting : public BoardTest, public testing::WithParamInterface<MeetCase> {};
 
@@ -158,22 +152,16 @@ INSTANTIATE_TEST_SUITE_P(
                     MeetCase{"no_stacking_at_y_0", 40, 5, 0, true, 0},
                     MeetCase{"block_made_at_y_5_vanishes_at_once", 45, 5, 5, false, 0},
                     MeetCase{"block_made_at_y_6_stays", 46, 5, 6, false, 6}),
-    [](const testing::TestParamInfo<MeetCase>& info) { return info.param.what; });
+    case_name);
 
 // Two comets hang one above the other over a block; the lower one stacks, and
 // the upper one stacks on the new block in the same pass only when the new
 // block's slot comes after the slot of the block below it.
-struct ChainCase {
-    const char* what;
+struct ChainCase : NamedCase<ChainCase> {
     const char* slots; // 'B' the block at (100, 580), 'x' a block elsewhere, '.' free
     int first_slot;
     int second_slot; // -1: the upper comet is still live
 };
-
-// gtest names the case by `what` when it lists or reports it.
-void PrintTo(const ChainCase& c, std::ostream* os) {
-    *os << c.what;
-}
 
 class StackingChain : public BoardTest, public testing::WithParamInterface<ChainCase> {};
 
@@ -209,9 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Landing, StackingChain,
                                          ChainCase{"gap_after_the_base", "B.x", 1, 3},
                                          ChainCase{"gap_before_the_base", ".B", 0, -1},
                                          ChainCase{"gap_between", "x.B", 1, -1}),
-                         [](const testing::TestParamInfo<ChainCase>& info) {
-                             return info.param.what;
-                         });
+                         case_name);
 
 TEST_F(Landing, CometsOnTheBottomRowFillFreeSlotsLowestCometFirst) {
     add_block(700, 580); // slot 0 taken

@@ -5,6 +5,7 @@
 // stacks grow and rows fill, and spells over it, shooting and being hit.
 
 #include "player.hpp"
+#include "runs.hpp"
 #include "sim.hpp"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,7 @@ namespace {
 
 class RandomPlay : public testing::TestWithParam<unsigned> {
   protected:
-    void SetUp() override {
-        sim = new Sim;
-        sim_start(*sim, GetParam(), false);
-    }
-    void TearDown() override {
-        sim_stop(*sim);
-        delete sim;
-    }
+    void SetUp() override { sim = start_sim(GetParam(), false); }
 
     // Plays from the start of the game until `ticks` ticks have run.
     testing::AssertionResult play(long long ticks, SlowHabit habit) {
@@ -42,7 +36,7 @@ class RandomPlay : public testing::TestWithParam<unsigned> {
         return n;
     }
 
-    Sim* sim = nullptr;
+    RunningSim sim;
 };
 
 TEST_P(RandomPlay, RowListsStayWholeThroughClearsFallsAndHits) {

@@ -6,6 +6,11 @@
 # command under Xvfb from an unrelated, empty folder until its window is
 # closed.
 #
+# This file builds and unpacks the package and calls the jobs in order: the
+# static checks are in static_checks.sh, the runs of the command in
+# command_runs.sh, the steps shared with the end-to-end tests in
+# ../e2e/lib.sh.
+#
 #   check_package.sh BUILD_DIR CPACK XTOOL ASSETS_DIR
 set -euo pipefail
 
@@ -15,361 +20,64 @@ cpack=$2
 # The end-to-end tests' session: a scratch folder, Xvfb, the game started and
 # closed, and everything ended on the way out. The game it plays is the
 # packaged command, named once the package is unpacked.
-set -- "" "$3" "$4"
 # shellcheck source-path=SCRIPTDIR source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
+e2e_init "" "$3" "$4"
 
 for tool in dpkg dpkg-deb dpkg-shlibdeps file gzip man lexgrog desktop-file-validate Xvfb \
     appstreamcli lintian hardening-check objdump readelf; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh --test)"
 done
 
-# --- Build the package -------------------------------------------------------
-if ! timeout 180 "$cpack" -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" \
-    >"$scratch/cpack.log" 2>&1; then
-    cat "$scratch/cpack.log" >&2
-    fail "cpack could not build the package"
-fi
-arch=$(dpkg --print-architecture)
-shopt -s nullglob
-debs=("$scratch"/out/*.deb)
-shopt -u nullglob
-[[ ${#debs[@]} -eq 1 ]] || fail "expected one package, found: ${debs[*]:-none}"
-deb=${debs[0]}
-version=$(dpkg-deb -f "$deb" Version)
-[[ $(basename "$deb") == "cometfall_${version}_${arch}.deb" ]] ||
-    fail "package file $(basename "$deb") is not named cometfall_${version}_${arch}.deb"
+# shellcheck source-path=SCRIPTDIR source=static_checks.sh
+source "$(dirname "$0")/static_checks.sh"
+# shellcheck source-path=SCRIPTDIR source=command_runs.sh
+source "$(dirname "$0")/command_runs.sh"
 
-# --- Metadata ------------------------------------------------------------------
-expect_field() {
-    local name=$1 pattern=$2 value
-    value=$(dpkg-deb -f "$deb" "$name")
-    [[ $value =~ $pattern ]] || fail "field $name is '$value', expected /$pattern/"
-}
-expect_field Package '^cometfall$'
-expect_field Version '^[0-9]+\.[0-9]+\.[0-9]+'
-expect_field Architecture "^${arch}\$"
-expect_field Section '^games$'
-expect_field Priority '^optional$'
-# A name, and an address only where the packager has one to give.
-expect_field Maintainer '^[^<>@]*[^<>@ ]( <[^@>]+@[^>]+>)?$'
-expect_field Description '^[a-z].+'
-# Debian 13 renamed Allegro's runtime libraries in its 64-bit time
-# transition: liballegro5.2t64 where Debian 12 has liballegro5.2.
-expect_field Depends '(^|, )liballegro5\.2(t64)?( |,|$)'
-expect_field Depends '(^|, )liballegro-image5\.2(t64)?( |,|$)'
-expect_field Depends '(^|, )libc6( |,|$)'
-expect_field Depends '(^|, )libx11-6( |,|$)' # the game's own handlers of a lost display
-expect_field Installed-Size '^[0-9]+$'
-
-# --- Contents: exactly these files, owned by root, with sane modes -------------
-executables=(./usr/games/cometfall ./usr/lib/games/cometfall/cometfall)
-data=(
-    ./usr/share/applications/cometfall.desktop
-    ./usr/share/games/cometfall/bg2.png
-    ./usr/share/games/cometfall/comet2.png
-    ./usr/share/games/cometfall/ship3.png
-    ./usr/share/icons/hicolor/128x128/apps/cometfall.png
-    ./usr/share/doc/cometfall/changelog.gz
-    ./usr/share/doc/cometfall/copyright
-    ./usr/share/man/man6/cometfall.6.gz
-    ./usr/share/metainfo/cometfall.metainfo.xml
-)
-dpkg-deb -c "$deb" >"$scratch/contents"
-while read -r mode owner _size _date _time path rest; do
-    [[ -z $rest ]] || fail "unexpected entry: $path $rest"
-    [[ $owner == root/root ]] || fail "$path is owned by $owner"
-    case $mode in
-        d*) [[ $mode == drwxr-xr-x ]] || fail "folder $path has mode $mode" ;;
-        -*)
-            expected=-rw-r--r--
-            for exe in "${executables[@]}"; do
-                [[ $path == "$exe" ]] && expected=-rwxr-xr-x
-            done
-            [[ $mode == "$expected" ]] || fail "$path has mode $mode, expected $expected"
-            echo "$path" >>"$scratch/files"
-            ;;
-        *) fail "$path is neither a folder nor a plain file ($mode)" ;;
-    esac
-done <"$scratch/contents"
-printf '%s\n' "${executables[@]}" "${data[@]}" | sort >"$scratch/expected-files"
-sort -o "$scratch/files" "$scratch/files"
-if ! diff -u "$scratch/expected-files" "$scratch/files" >&2; then
-    fail "the package does not hold exactly the expected files"
-fi
-
-root=$scratch/root
-dpkg-deb -x "$deb" "$root"
-launcher=$root/usr/games/cometfall
-game=$root/usr/lib/games/cometfall/cometfall
-datadir=$root/usr/share/games/cometfall
-
-[[ $(head -n 1 "$launcher") == "#!/bin/bash" ]] || fail "the command is not a bash script"
-bash -n "$launcher" || fail "the command script does not parse"
-file -b "$game" | grep -q '^ELF .*executable' || fail "the game is not an executable: $(file -b "$game")"
-for image in bg2.png comet2.png ship3.png; do
-    cmp -s "$assets_dir/$image" "$datadir/$image" || fail "$image differs from assets/$image"
-done
-cmp -s "$assets_dir/cometfall.png" "$root/usr/share/icons/hicolor/128x128/apps/cometfall.png" ||
-    fail "the icon differs from assets/cometfall.png"
-file -b "$root/usr/share/icons/hicolor/128x128/apps/cometfall.png" | grep -q '^PNG image data, 128 x 128,' ||
-    fail "the icon is not a 128x128 PNG"
-
-desktop=$root/usr/share/applications/cometfall.desktop
-for line in '\[Desktop Entry\]' 'Type=Application' 'Name=Cometfall' 'Icon=cometfall' \
-    'Categories=Game;ArcadeGame;' 'Exec=.*\<cometfall\>.*'; do
-    grep -qx "$line" "$desktop" || fail "the desktop entry has no line /$line/"
-done
-desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
-
-page=$root/usr/share/man/man6/cometfall.6.gz
-gzip -t "$page" || fail "the manual page is not valid gzip"
-lexgrog "$page" >/dev/null || fail "the manual page has no NAME section that man-db can read"
-MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" >"$scratch/man.txt" 2>"$scratch/man.err" ||
-    fail "man cannot render the page: $(cat "$scratch/man.err")"
-[[ ! -s $scratch/man.err ]] || fail "man warns about the page: $(cat "$scratch/man.err")"
-for text in NAME SYNOPSIS DESCRIPTION OPTIONS CONTROLS OUTPUT 'EXIT STATUS' FILES \
-    --help --version WAYLAND_DISPLAY /usr/games/cometfall /usr/lib/games/cometfall/cometfall /usr/share/games/cometfall; do
-    grep -qF -- "$text" "$scratch/man.txt" || fail "the rendered page does not mention '$text'"
-done
-
-# --- Copyright, changelog and AppStream description -----------------------------
-copyright=$root/usr/share/doc/cometfall/copyright
-[[ $(head -n 1 "$copyright") == "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
-    fail "the copyright file is not in the machine-readable format"
-# Every Files paragraph has its Copyright and License, and every licence it
-# names is spelled out in a stand-alone License paragraph.
-awk '
-    function end_paragraph() {
-        if (files && !(copyright && license)) { print "a Files paragraph without Copyright or License"; bad = 1 }
-        if (!files && license && text) defined[license] = 1
-        if (files && license) used[license] = 1
-        files = copyright = license = text = 0
-    }
-    /^$/ { end_paragraph(); next }
-    /^Files:/ { files = 1 }
-    /^Copyright:/ { copyright = 1 }
-    /^License:/ { license = $2 }
-    /^ / && license { text = 1 }
-    END {
-        end_paragraph()
-        for (name in used) if (!(name in defined)) { print "licence " name " is not spelled out"; bad = 1 }
-        exit bad
-    }' "$copyright" >"$scratch/copyright.check" || fail "copyright file: $(cat "$scratch/copyright.check")"
-for line in '^Files: \*$' '^Files: assets/\*$' '^Copyright: [0-9]{4}.* The Cometfall developers$' \
-    'No licence has been granted for Cometfall yet'; do
-    grep -Eq "$line" "$copyright" || fail "the copyright file has no line /$line/"
-done
-
-changelog=$root/usr/share/doc/cometfall/changelog.gz
-gzip -t "$changelog" || fail "the changelog is not valid gzip"
-zcat "$changelog" >"$scratch/changelog"
-[[ $(head -n 1 "$scratch/changelog") =~ ^cometfall\ \(${version//./\\.}\)\ [a-z]+\;\ urgency= ]] ||
-    fail "the changelog does not begin with this release: $(head -n 1 "$scratch/changelog")"
-release_date=$(sed -n '/^ -- /{s/^ -- .*>  \(.*\)$/\1/p;q}' "$scratch/changelog")
-[[ -n $release_date ]] || fail "the changelog's first entry has no trailer line with a date"
-release_day=$(date -u -d "$release_date" +%F) || fail "the changelog's date '$release_date' is not a date"
-
-metainfo=$root/usr/share/metainfo/cometfall.metainfo.xml
-# The project has no domain, so the component ID is the plain name
-# "cometfall" rather than a reverse-DNS name; appstreamcli warns about exactly
-# that (cid-desktopapp-is-not-rdns), so that one tag is lowered to a note.
-# AppStream 1.0 (Debian 13) also warns that no homepage is named
-# (url-homepage-missing): the project has none. Debian 12's appstreamcli
-# refuses to lower a tag it does not know, so this one is lowered only where
-# it is raised.
-overrides=cid-desktopapp-is-not-rdns=info
-unlowered=$(appstreamcli validate --no-net "$metainfo" 2>&1 || true)
-[[ $unlowered != *url-homepage-missing* ]] || overrides+=,url-homepage-missing=info
-appstreamcli validate --no-net --pedantic --override="$overrides" "$metainfo" \
-    >"$scratch/appstream.log" 2>&1 || fail "appstreamcli rejects the metainfo file: $(cat "$scratch/appstream.log")"
-for element in '<id>cometfall</id>' '<launchable type="desktop-id">cometfall.desktop</launchable>' \
-    '<category>ArcadeGame</category>' '<content_rating type="oars-1.1">' '<summary>' '<description>' \
-    "<release version=\"$version\" date=\"$release_day\">"; do
-    grep -qF -- "$element" "$metainfo" || fail "the metainfo file has no $element"
-done
-
-# --- lintian and the hardening of the game -----------------------------------------
-# The project has no address of its own: unless the packager gave one, the
-# Maintainer field names no address (lintian: malformed-contact), and the
-# changelog's trailer, whose format wants one, leaves it empty as "<>"
-# (lintian: bogus-mail-host-in-debian-changelog). Exactly these two tags are
-# lowered, only while that is so, and only where the installed lintian knows
-# the tag: it refuses to suppress one it does not know (Debian testing's
-# lintian no longer has malformed-contact).
-lowered=()
-lower_if_known() {
-    if lintian-explain-tags "$1" >/dev/null 2>&1; then
-        lowered+=("$1")
-    else
-        note "lintian does not know $1: not lowered"
+# Builds the package with CPack; sets deb, version and arch.
+build_package() {
+    if ! timeout 180 "$cpack" -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" \
+        >"$scratch/cpack.log" 2>&1; then
+        cat "$scratch/cpack.log" >&2
+        fail "cpack could not build the package"
     fi
-}
-[[ $(dpkg-deb -f "$deb" Maintainer) == *'<'* ]] || lower_if_known malformed-contact
-if grep -q '^ -- [^<]*<>  ' "$scratch/changelog"; then
-    lower_if_known bogus-mail-host-in-debian-changelog
-fi
-# Debian 13's lintian runs appstreamcli validate-tree without the lowerings
-# above and reports any warning as appstream-metadata-validation-failed. The
-# description was validated above; lintian's tag is lowered only when the
-# tree fails solely on the tags lowered there (and where lintian knows it).
-if ! appstreamcli validate-tree --no-net "$root" >/dev/null 2>&1 &&
-    appstreamcli validate-tree --no-net --override="$overrides" "$root" >/dev/null 2>&1; then
-    lower_if_known appstream-metadata-validation-failed
-fi
-lintian_options=(--fail-on "error,warning" --display-info)
-if ((${#lowered[@]} > 0)); then
-    lintian_options+=(--suppress-tags "$(IFS=,; echo "${lowered[*]}")")
-fi
-lintian "${lintian_options[@]}" "$deb" >"$scratch/lintian.log" 2>&1 ||
-    fail "lintian finds errors or warnings: $(grep -v 'root privileges' "$scratch/lintian.log")"
-! grep -q 'hardening-' "$scratch/lintian.log" ||
-    fail "lintian finds the game unhardened: $(grep 'hardening-' "$scratch/lintian.log")"
-
-# PIE, stack protector, fortify, RELRO and immediate binding. Control-flow
-# protection cannot be marked on the binary on Debian 12: its C library's
-# start-up files carry no CET note, so the linker leaves the note off and
-# hardening-check cannot tell. What it can be checked by is the code: main,
-# compiled with -fcf-protection, begins with an endbr64 landing pad.
-# Debian 13's hardening-check also asks for arm64's branch protection (BTI and
-# PAC), which other architectures do not have.
-hardening_options=(--nocfprotection)
-hardening_help=$(hardening-check --help 2>&1 || true)
-if [[ $arch != arm64 && $hardening_help == *--nobranchprotection* ]]; then
-    hardening_options+=(--nobranchprotection)
-fi
-hardening-check "${hardening_options[@]}" "$root/usr/lib/games/cometfall/cometfall" >"$scratch/hardening.log" 2>&1 ||
-    fail "hardening-check: $(cat "$scratch/hardening.log")"
-if [[ $arch == amd64 ]]; then
-    packaged_game=$root/usr/lib/games/cometfall/cometfall
-    entry=$(readelf -h "$packaged_game" | awk '/Entry point address/ { print $4 }')
-    # _start hands main to the C library as the address it loads into %rdi.
-    main_address=$(objdump -d --no-show-raw-insn --start-address="$entry" \
-        --stop-address=$((entry + 64)) "$packaged_game" |
-        awk '!found && /lea .*\(%rip\),%rdi/ { print "0x" $(NF - 1); found = 1 }')
-    [[ -n $main_address ]] || fail "could not find main from the entry point $entry"
-    first=$(objdump -d --no-show-raw-insn --start-address="$main_address" \
-        --stop-address=$((main_address + 4)) "$packaged_game" |
-        awk -F'\t' '!found && /^ +[0-9a-f]+:/ { print $2; found = 1 }')
-    [[ $first == endbr64* ]] || fail "main begins with '$first', not endbr64: no control-flow protection"
-fi
-# Stack-clash protection only shows in functions with large frames, which
-# the game has none of: its compile commands must carry the flag.
-compile_command=$(awk '/"command":/ { command = $0 } /"file":.*\/src\/shell\/main\.cpp"/ { print command }' \
-    "$build_dir/compile_commands.json")
-for flag in -fstack-clash-protection -fcf-protection -fstack-protector-strong -D_FORTIFY_SOURCE; do
-    [[ $compile_command == *" $flag"* ]] || fail "the game is compiled without $flag"
-done
-
-# --- Launcher error: a command moved away from its data folder ------------------
-# (With a display named, so that it gets as far as the data folder.)
-mkdir -p "$scratch/moved/games"
-cp "$launcher" "$scratch/moved/games/"
-status=0
-(cd "$scratch" && DISPLAY=:0 timeout 10 "$scratch/moved/games/cometfall") \
-    >"$scratch/moved.out" 2>"$scratch/moved.err" || status=$?
-[[ $status -eq 255 ]] || fail "a launcher without data folder exits with $status, expected 255"
-if [[ -s $scratch/moved.out || $(wc -l <"$scratch/moved.err") -ne 1 ]] ||
-    ! grep -q '^cometfall: cannot enter the data folder ' "$scratch/moved.err"; then
-    fail "a launcher without data folder should print one line on stderr, got: $(cat "$scratch/moved.err")"
-fi
-
-# --- The command at a terminal: options, and no display ---------------------------
-# Runs the unpacked command without any display variable, with the given
-# arguments; sets status and leaves its output in $scratch/term.out and .err.
-run_at_terminal() {
-    status=0
-    (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$launcher" "$@") \
-        >"$scratch/term.out" 2>"$scratch/term.err" || status=$?
+    arch=$(dpkg --print-architecture)
+    shopt -s nullglob
+    debs=("$scratch"/out/*.deb)
+    shopt -u nullglob
+    [[ ${#debs[@]} -eq 1 ]] || fail "expected one package, found: ${debs[*]:-none}"
+    deb=${debs[0]}
+    version=$(dpkg-deb -f "$deb" Version)
+    [[ $(basename "$deb") == "cometfall_${version}_${arch}.deb" ]] ||
+        fail "package file $(basename "$deb") is not named cometfall_${version}_${arch}.deb"
 }
 
-run_at_terminal --help
-[[ $status -eq 0 && ! -s $scratch/term.err ]] ||
-    fail "--help exits with $status, stderr: $(cat "$scratch/term.err")"
-for text in 'Usage: cometfall [--help | --version]' 'arcade game' 'move the mouse' \
-    'left button' 'right button' 'middle button' 'close the window' 'man 6 cometfall'; do
-    grep -qF -- "$text" "$scratch/term.out" || fail "--help does not mention '$text'"
-done
+# Unpacks it into the scratch folder; sets root and the paths of the command,
+# the game and its data.
+unpack_package() {
+    root=$scratch/root
+    dpkg-deb -x "$deb" "$root"
+    launcher=$root/usr/games/cometfall
+    game=$root/usr/lib/games/cometfall/cometfall
+    datadir=$root/usr/share/games/cometfall
+}
 
-run_at_terminal --version
-[[ $status -eq 0 && ! -s $scratch/term.err ]] ||
-    fail "--version exits with $status, stderr: $(cat "$scratch/term.err")"
-[[ $(cat "$scratch/term.out") == "cometfall $version" ]] ||
-    fail "--version prints '$(cat "$scratch/term.out")', expected 'cometfall $version'"
+build_package
+check_metadata
+check_contents
+unpack_package
+check_installed_files
+check_manual
+check_copyright
+check_changelog
+check_appstream
+check_lintian
+check_hardening
 
-# Refused arguments | the first line expected on stderr. Status 2, nothing on
-# stdout, and the pointer to --help on the second line; the game is never
-# started (it would end with 255 here, having no display).
-refusals=(
-    "--fullscreen|cometfall: unknown option '--fullscreen'"
-    "-h|cometfall: unknown option '-h'"
-    "level1|cometfall: unexpected argument 'level1'"
-    "--help --version|cometfall: unexpected argument '--version'"
-    "--version now|cometfall: unexpected argument 'now'"
-)
-for refusal in "${refusals[@]}"; do
-    arguments=${refusal%%|*}
-    # shellcheck disable=SC2086 # the arguments are words on purpose
-    run_at_terminal $arguments
-    printf '%s\n' "${refusal#*|}" "Try 'cometfall --help' for more information." >"$scratch/term.expected"
-    [[ $status -eq 2 ]] || fail "[$arguments] the command exits with $status, expected 2"
-    [[ ! -s $scratch/term.out ]] || fail "[$arguments] the command wrote on stdout: $(cat "$scratch/term.out")"
-    cmp -s "$scratch/term.expected" "$scratch/term.err" ||
-        fail "[$arguments] the command says: $(cat "$scratch/term.err")"
-done
-
-# No display variable at all: one line that says so, and the game not started.
-run_at_terminal
-[[ $status -eq 255 ]] || fail "without a display the command exits with $status, expected 255"
-[[ ! -s $scratch/term.out ]] || fail "without a display the command wrote on stdout"
-if [[ $(wc -l <"$scratch/term.err") -ne 1 ]] ||
-    ! grep -q '^cometfall: no display .*DISPLAY.*WAYLAND_DISPLAY' "$scratch/term.err"; then
-    fail "without a display the command should say so in one line, said: $(cat "$scratch/term.err")"
-fi
-# A Wayland session is let through to the game, which ends there as it does
-# without a window: status 255, and the command says why in one line.
-status=0
-(cd "$scratch" && env -u DISPLAY WAYLAND_DISPLAY=wayland-0 timeout 30 "$launcher") \
-    >"$scratch/term.out" 2>"$scratch/term.err" || status=$?
-if [[ $status -ne 255 || -s $scratch/term.out || $(wc -l <"$scratch/term.err") -ne 1 ]] ||
-    ! grep -q '^cometfall: no window could be opened' "$scratch/term.err"; then
-    fail "with only WAYLAND_DISPLAY the command should end with 255 and one line, got $status: $(cat "$scratch/term.err")"
-fi
-
-# --- Play it under Xvfb ----------------------------------------------------------
-start_x
-# Started from an empty folder that has nothing to do with the game.
-game_bin=$launcher
-elsewhere=$(mktemp -d "$scratch/elsewhere.XXXXXX")
-start_game "$elsewhere"
-# The launcher runs the packaged game as its child, in the data folder.
-launcher_pid=$game_pid
-deadline=$((SECONDS + 10))
-until game_pid=$(child_running "$launcher_pid" "$game"); do
-    running "$launcher_pid" || fail "the launcher ended before starting the game"
-    ((SECONDS < deadline)) || fail "the launcher runs no packaged game"
-    sleep 0.05
-done
-[[ $(readlink -f "/proc/$game_pid/cwd") == "$(readlink -f "$datadir")" ]] ||
-    fail "the game runs in $(readlink -f "/proc/$game_pid/cwd"), not in its data folder"
-wait_window
-sleep 2
-# The command's own exit status and stderr are what a person sees.
-game_pid=$launcher_pid
-close_game_cleanly
-[[ $(head -n 1 "$game_dir/stdout") == 20:300 ]] ||
-    fail "the first trace line is '$(head -n 1 "$game_dir/stdout")', expected 20:300"
-if grep -Evxq -e '-?[0-9]+:-?[0-9]+' -e col "$game_dir/stdout"; then
-    fail "the trace has a line that is neither x:y nor col: $(grep -Evx -e '-?[0-9]+:-?[0-9]+' -e col "$game_dir/stdout" | head -n 1)"
-fi
-ticks=$(grep -c ':' "$game_dir/stdout")
-((ticks >= 60)) || fail "only $ticks game ticks in more than two seconds of play"
-
-# --- The game itself still reads its images from the folder it runs in ----------
-status=0
-(cd "$elsewhere" && timeout 30 "$game") >"$scratch/bare.out" 2>"$scratch/bare.err" || status=$?
-[[ $status -eq 255 ]] || fail "the bare game in an empty folder exits with $status, expected 255"
-expect_own_line "$scratch/bare.err" "Failed to load background image!" \
-    "the bare game in an empty folder says: $(cat "$scratch/bare.err")"
+check_moved_command
+check_options
+check_no_display
+play_round
+check_bare_game
 
 echo "package $(basename "$deb"): contents, metadata, manual page and a played round all fine"

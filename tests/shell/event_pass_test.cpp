@@ -1,11 +1,11 @@
 // One loop pass after the event was taken: counting, scrolling, the mouse,
 // held fire, tick or close, and the end of the post-hit period.
 
+#include "checks.hpp"
 #include "shell_fixture.hpp"
 
 #include <climits>
-#include <cstddef>
-#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -56,14 +56,17 @@ TEST_F(EventPassTest, EventWithoutAnActionOnlyCountsTowardsTheHitPeriod) {
     for (const NamedEvent& e : events_without_action()) {
         SCOPED_TRACE(e.name);
         hit_period_count = 5;
-        std::vector<unsigned char> before(offsetof(GameState, ev));
-        std::memcpy(before.data(), &game, before.size());
+        const auto before = std::make_unique<GameState>(game);
 
         run_pass(game, e.ev);
 
         EXPECT_EQ(hit_period_count, 6);
-        EXPECT_EQ(std::memcmp(before.data(), &game, before.size()), 0)
-            << "the pass changed the game state";
+        // Every field the game logic reads or writes, by name (the
+        // simulator's comparison): the library handles and the pass's event
+        // aside.
+        char why[200] = "";
+        EXPECT_TRUE(same_game(*before, game, why, sizeof why))
+            << "the pass changed the game state: " << why;
         EXPECT_FALSE(slow_comets);
         EXPECT_TRUE(weapons[0]);
         EXPECT_FALSE(ship_hit);

@@ -107,13 +107,6 @@ std::string differences(const std::vector<std::uint32_t>& drawn,
     return count == 0 ? "" : std::to_string(count) + " pixels differ:" + out.str();
 }
 
-void place(Block& block, int x, int y, bool resting) {
-    block.x = x;
-    block.y = y;
-    block.active = true;
-    block.resting = resting;
-}
-
 // `blocks` blocks piled from the bottom row up as on the board the frame
 // benchmarks time (pile_blocks), with comets in every column across the top
 // edge and 50 bullets.
@@ -127,12 +120,9 @@ void crowd(GameState& game, int blocks) {
     }
 }
 
-struct Board {
-    const char* name;
+struct Board : NamedCase<Board> {
     int bg_y;
     void (*set)(GameState&);
-
-    friend void PrintTo(const Board& board, std::ostream* out) { *out << board.name; }
 };
 
 const Board boards[] = {
@@ -148,16 +138,16 @@ const Board boards[] = {
      [](GameState& g) {
          const int ys[] = {-20, 0, 6, 10, 19, 20, 21, 60, 580};
          for (int i = 0; i < 9; ++i) {
-             place(g.block[i], column_x(2 * i + 1), ys[i], true);
+             put_block(g.block[i], column_x(2 * i + 1), ys[i], true);
          }
      }},
     {"FallingBlocksBetweenRowsOverComets", 596,
      [](GameState& g) {
-         place(g.block[0], column_x(3), row_y(4) + 15, false);
-         place(g.block[1], column_x(3), row_y(4) - 5, false); // overlaps the one below
-         place(g.block[2], column_x(7), row_y(0), true);      // two blocks in one cell
-         place(g.block[3], column_x(7), row_y(0), true);
-         place(g.block[4], column_x(11), row_y(6) + 25, false);
+         put_block(g.block[0], column_x(3), row_y(4) + 15, false);
+         put_block(g.block[1], column_x(3), row_y(4) - 5, false); // overlaps the one below
+         put_block(g.block[2], column_x(7), row_y(0), true);      // two blocks in one cell
+         put_block(g.block[3], column_x(7), row_y(0), true);
+         put_block(g.block[4], column_x(11), row_y(6) + 25, false);
          fly(g.comets[0], column_x(11), row_y(6) + 10); // under the block
          fly(g.comets[1], column_x(19), row_y(14) + 3);
      }},
@@ -191,7 +181,7 @@ const Board boards[] = {
              shoot(g.bullets[i], at[i][0], at[i][1]);
          }
          fly(g.comets[0], 420, 560); // side shots over and under images
-         place(g.block[0], 420, 580, true);
+         put_block(g.block[0], 420, 580, true);
      }},
     {"ShipAtTheTopLeftCorner", 0, [](GameState& g) { g.ship.x = g.ship.y = 0; }},
     {"ShipAtTheBottomRightCorner", 598,
@@ -284,7 +274,7 @@ TEST_P(FirstFrameMatch, OverAnUnclearedBackBuffer) {
     EXPECT_EQ(differences(drawn_by(draw_frame, purple), drawn_by(draw_frame_per_call, purple)), "");
 }
 
-std::string case_name(const ::testing::TestParamInfo<FrameMatch::ParamType>& info) {
+std::string sky_and_board(const ::testing::TestParamInfo<FrameMatch::ParamType>& info) {
     return std::string(sky_names[std::get<0>(info.param)]) + "_" + std::get<1>(info.param).name;
 }
 
@@ -292,10 +282,10 @@ INSTANTIATE_TEST_SUITE_P(Boards, FrameMatch,
                          ::testing::Combine(::testing::Values(game_sky, translucent_sky, short_sky,
                                                               tall_sky),
                                             ::testing::ValuesIn(boards)),
-                         case_name);
+                         sky_and_board);
 INSTANTIATE_TEST_SUITE_P(Boards, FirstFrameMatch,
                          ::testing::Combine(::testing::Values(game_sky),
                                             ::testing::ValuesIn(boards)),
-                         case_name);
+                         sky_and_board);
 
 } // namespace

@@ -7,6 +7,7 @@
 // Built only without the sanitizers, which bring allocators of their own.
 
 #include "player.hpp"
+#include "runs.hpp"
 #include "sim.hpp"
 
 #include <gtest/gtest.h>
@@ -168,8 +169,8 @@ TEST(NoAllocation, TheCounterSeesEveryAllocation) {
 }
 
 TEST(NoAllocation, TenThousandTicksOfPlay) {
-    Sim* sim = new Sim;
-    sim_start(*sim, 2024, false); // opens the trace taps: allocates, before the span
+    const RunningSim sim =
+        start_sim(2024, false); // opens the trace taps: allocates, before the span
     Player player;
     player_start(player, 2024);
     // Warm-up: the first writes, every code path once.
@@ -186,8 +187,6 @@ TEST(NoAllocation, TenThousandTicksOfPlay) {
     EXPECT_GT(sim->counts.blocks_started_falling, before.blocks_started_falling);
     std::printf("allocations in 10,000 ticks: %ld; ", counted);
     print_counts(stdout, sim->counts);
-    sim_stop(*sim);
-    delete sim;
 }
 
 } // namespace

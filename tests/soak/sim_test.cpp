@@ -6,7 +6,9 @@
 #include "player.hpp"
 #include "random.hpp"
 #include "reference.hpp"
+#include "runs.hpp"
 #include "sim.hpp"
+#include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +19,14 @@
 
 namespace {
 
-class StateCheck : public ::testing::Test {
+// A fresh game (GameTest) to break.
+class StateCheck : public GameTest {
   protected:
-    void SetUp() override {
-        saved = play_values();
-        set_play_values(start_play_values);
-        game = new GameState{};
-        init_game(*game);
-    }
-    void TearDown() override {
-        delete game;
-        set_play_values(saved);
-    }
     // Runs the check; returns "" when the state holds, else the complaint.
     std::string complaint() {
         char why[256] = "";
-        return check_state(*game, why, sizeof why) ? "" : why;
+        return check_state(game, why, sizeof why) ? "" : why;
     }
-    GameState* game = nullptr;
-    PlayValues saved{};
 };
 
 TEST_F(StateCheck, AcceptsTheStartState) {
@@ -45,7 +36,7 @@ TEST_F(StateCheck, AcceptsTheStartState) {
 // A state the game can reach: blocks on the bottom row, a comet in flight,
 // mode 3, the post-hit period running.
 TEST_F(StateCheck, AcceptsAPlayedState) {
-    GameState& g = *game;
+    GameState& g = game;
     for (int c = 0; c < 3; ++c) {
         g.block[c].active = true;
         g.block[c].x = column_x(c);
@@ -65,39 +56,17 @@ TEST_F(StateCheck, AcceptsAPlayedState) {
     EXPECT_EQ(complaint(), "");
 }
 
-struct BrokenCase {
-    const char* name;
+struct BrokenCase : NamedCase<BrokenCase> {
     std::function<void(GameState&)> breakit;
     const char* expected; // part of the complaint
 };
 
-// Test listings show the case by its name.
-void PrintTo(const BrokenCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class StateCheckCatches : public StateCheck, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(StateCheckCatches, TheFault) {
-    GetParam().breakit(*game);
+    GetParam().breakit(game);
     const std::string why = complaint();
     EXPECT_NE(why.find(GetParam().expected), std::string::npos) << "complaint: \"" << why << "\"";
-}
-
-// A cell listed as occupied in row r: moved from the free list.
-void occupy(GameState& g, int r, int c) {
-    g.liniab[r].push_back({column_x(c), row_y(r)});
-    g.liniab[r].sort();
-    g.liniaf[r].erase(g.liniaf[r].find_x(column_x(c)));
-}
-
-// A resting, registered block in slot i at {x, y}; the lists stay as they are.
-void rest_registered(GameState& g, int i, int x, int y) {
-    g.block[i].active = true;
-    g.block[i].resting = true;
-    g.block[i].registered = true;
-    g.block[i].x = x;
-    g.block[i].y = y;
 }
 
 const BrokenCase broken_cases[] = {
@@ -111,15 +80,15 @@ const BrokenCase broken_cases[] = {
      "row 5 lists 0 occupied + 19"},
     {"CellTwiceOccupied",
      [](GameState& g) {
-         occupy(g, 0, 2);
+         list_occupied(g, column_x(2), row_y(0));
          g.liniab[0].push_back({column_x(2), row_y(0)});
          g.liniaf[0].erase(0);
      },
      "row 0 lists the cell {100, 580} twice"},
     {"OccupiedListUnsorted",
      [](GameState& g) {
-         occupy(g, 1, 2);
-         occupy(g, 1, 9);
+         list_occupied(g, column_x(2), row_y(1));
+         list_occupied(g, column_x(9), row_y(1));
          std::swap(g.liniab[1][0], g.liniab[1][1]);
      },
      "liniab[1] is not sorted"},
@@ -175,27 +144,26 @@ const BrokenCase broken_cases[] = {
      },
      "block 0 at {20, 585}"},
     {"RegisteredBlockInAFreeCell",
-     [](GameState& g) { rest_registered(g, 4, column_x(3), row_y(2)); },
+     [](GameState& g) { put_block(g.block[4], column_x(3), row_y(2), true, true); },
      "block 4 at {140, 500} is registered in no listed cell"},
     {"RegisteredBlockBetweenRows",
-     [](GameState& g) { rest_registered(g, 5, column_x(0), row_y(1) + block_fall_px); },
+     [](GameState& g) { put_block(g.block[5], column_x(0), row_y(1) + block_fall_px, true, true); },
      "block 5 at {20, 545} is registered in no listed cell"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, StateCheckCatches, ::testing::ValuesIn(broken_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, StateCheckCatches, ::testing::ValuesIn(broken_cases), case_name);
 
 TEST_F(StateCheck, SameGameNamesTheFirstDifference) {
-    GameState* other = new GameState(*game);
+    GameState* other = new GameState(game);
     char why[256] = "";
-    EXPECT_TRUE(same_game(*game, *other, why, sizeof why)) << why;
+    EXPECT_TRUE(same_game(game, *other, why, sizeof why)) << why;
     other->block[17].registered = true;
-    EXPECT_FALSE(same_game(*game, *other, why, sizeof why));
+    EXPECT_FALSE(same_game(game, *other, why, sizeof why));
     EXPECT_NE(std::string(why).find("block 17 differs"), std::string::npos) << why;
-    *other = *game;
+    *other = game;
     other->liniaf[6].erase(3);
-    other->liniaf[6].push_back(game->liniaf[6][3]); // same cells, another order
-    EXPECT_FALSE(same_game(*game, *other, why, sizeof why));
+    other->liniaf[6].push_back(game.liniaf[6][3]); // same cells, another order
+    EXPECT_FALSE(same_game(game, *other, why, sizeof why));
     EXPECT_NE(std::string(why).find("liniaf[6] differs"), std::string::npos) << why;
     delete other;
 }
@@ -236,16 +204,15 @@ TEST(TraceTap, SortsTheLinesOfAPass) {
 
 // --- Whole passes ----------------------------------------------------------------
 
-// A replay whose spawn step draws one random value too many: the real pass
-// and the replay part at the first tick.
+// A mirror whose spawn step draws one random value too many: the real pass
+// and the mirror part at the first tick.
 void spawn_one_draw_too_many(Comet comets[], int count) {
     spawn_comets(comets, count);
     comet_random();
 }
 
-TEST(SimPass, CatchesAReplayThatDiffers) {
-    Sim* sim = new Sim;
-    sim_start(*sim, 5, false);
+TEST(SimPass, CatchesAMirrorThatDiffers) {
+    const RunningSim sim = start_sim(5, false);
     sim->steps.spawn = spawn_one_draw_too_many;
     ALLEGRO_EVENT timer{};
     timer.type = ALLEGRO_EVENT_TIMER;
@@ -255,16 +222,13 @@ TEST(SimPass, CatchesAReplayThatDiffers) {
     EXPECT_EQ(sim->fail_tick, 1);
     EXPECT_NE(std::string(sim->why).find("game-wide values"), std::string::npos) << sim->why;
     EXPECT_FALSE(sim_pass(*sim, timer, state, true)); // stays failed
-    sim_stop(*sim);
-    delete sim;
 }
 
 // The trace stream the game writes to is the simulator's while it runs, and
 // the previous one again afterwards.
 TEST(SimPass, CountsTheTraceOfEachTick) {
-    Sim* sim = new Sim;
     std::FILE* before = trace_file;
-    sim_start(*sim, 9, false);
+    RunningSim sim = start_sim(9, false);
     EXPECT_EQ(trace_file, sim->trace);
     ALLEGRO_EVENT ev{};
     ALLEGRO_MOUSE_STATE state{};
@@ -283,16 +247,14 @@ TEST(SimPass, CountsTheTraceOfEachTick) {
     EXPECT_EQ(sim->tap.last_y, -45);
     EXPECT_EQ(sim->counts.ticks, 3);
     EXPECT_EQ(sim->counts.passes, 4);
-    sim_stop(*sim);
+    sim.reset(); // stops it
     EXPECT_EQ(trace_file, before);
-    delete sim;
 }
 
 // A game taken in the middle of play and put back: the same game, the
 // game-wide values and the random source included, so play goes on alike.
 TEST(SimSnapshot, PutsTheGameBack) {
-    Sim* sim = new Sim;
-    sim_start(*sim, 21, false);
+    const RunningSim sim = start_sim(21, false);
     Player player;
     player_start(player, 21);
     ASSERT_TRUE(play_until(*sim, player, 3000)) << sim->why;
@@ -309,49 +271,44 @@ TEST(SimSnapshot, PutsTheGameBack) {
     EXPECT_EQ(comet_random_state(), taken->values.random_state);
     EXPECT_TRUE(play_values() == taken->values.play);
     EXPECT_TRUE(check_state(*later, why, sizeof why)) << why;
-    sim_stop(*sim);
     delete later;
     delete taken;
-    delete sim;
 }
 
 // The step-by-step tick without figures, as the benchmarks time it, is
-// run_tick, with the game's steps and with the plain ones: from games of
+// run_tick, with the game's steps and with the reference ones: from games of
 // random play, 500 ticks each way, compared after every tick.
-TEST(ReplayTick, WithoutFiguresIsRunTick) {
-    Sim* sim = new Sim;
-    sim_start(*sim, 4, false);
+TEST(MirrorTick, WithoutFiguresIsRunTick) {
+    const RunningSim sim = start_sim(4, false);
     Player player;
     player_start(player, 4);
     GameState* ticked = new GameState;
-    GameState* replayed = new GameState;
+    GameState* mirrored = new GameState;
     for (const long long at : {3000, 6000}) {
         ASSERT_TRUE(play_until(*sim, player, at)) << sim->why;
         const SimValues start = sim_values();
         for (const StepFunctions& steps : {game_steps(), reference_steps()}) {
             *ticked = sim->game;
-            *replayed = sim->game;
+            *mirrored = sim->game;
             SimValues ticked_values = start;
-            SimValues replayed_values = start;
+            SimValues mirrored_values = start;
             for (int t = 1; t <= 500; ++t) {
                 set_sim_values(ticked_values);
                 run_tick(*ticked);
                 ticked_values = sim_values();
-                set_sim_values(replayed_values);
-                replay_tick(*replayed, steps, nullptr);
-                replayed_values = sim_values();
+                set_sim_values(mirrored_values);
+                mirror_tick(*mirrored, steps, nullptr);
+                mirrored_values = sim_values();
                 char why[256] = "";
-                ASSERT_TRUE(same_game(*ticked, *replayed, why, sizeof why))
+                ASSERT_TRUE(same_game(*ticked, *mirrored, why, sizeof why))
                     << "tick " << at << " + " << t << ": " << why;
-                ASSERT_TRUE(ticked_values == replayed_values) << "tick " << at << " + " << t;
+                ASSERT_TRUE(ticked_values == mirrored_values) << "tick " << at << " + " << t;
             }
         }
         set_sim_values(start);
     }
-    sim_stop(*sim);
-    delete replayed;
+    delete mirrored;
     delete ticked;
-    delete sim;
 }
 
 // --- Whole runs ------------------------------------------------------------------
@@ -385,22 +342,22 @@ TEST(SimRun, ReachesTheDeepStates) {
     EXPECT_GT(c.slow_toggles, 0);
 }
 
-// The plain reference steps and the game's give the same game, pass by pass.
+// The reference steps and the game's give the same game, pass by pass.
 TEST(SimRun, ReferenceStepsAgreeWithTheGame) {
     const SimResult r = sim_run(11, 5000, true);
     EXPECT_TRUE(r.ok) << "seed 11 tick " << r.fail_tick << ": " << r.why;
     EXPECT_GT(r.counts.comets_landed, 0);
 }
 
-// drop_blocks against the plain scans on crowded random boards: blocks in
+// drop_blocks against its reference version on crowded random boards: blocks in
 // four cells of three columns, on the row centres and 5 px above them, so
 // that cells hold several blocks and falling blocks settle in chains, in
 // every order of slots, while rows let go at random. Random play reaches
 // such boards only now and then.
-TEST(SimRun, DropBlocksAgreesWithThePlainScansOnCrowdedBoards) {
+TEST(SimRun, DropBlocksAgreesWithItsReferenceOnCrowdedBoards) {
     SimRng rng{31};
     GameState* fast = new GameState;
-    GameState* plain = new GameState;
+    GameState* reference = new GameState;
     long long settled = 0;  // on a block, not on the bottom
     long long in_chain = 0; // on a block that was falling itself
     long long passed = 0;   // still falling, one cell above a block settled too late
@@ -423,15 +380,17 @@ TEST(SimRun, DropBlocksAgreesWithThePlainScansOnCrowdedBoards) {
                 fast->liniaf[r].erase(0);
             }
         }
-        *plain = *fast;
+        *reference = *fast;
         bool was_falling[block_count];
         for (int i = 0; i < block_count; ++i) {
             was_falling[i] = fast->block[i].active && !fast->block[i].resting;
         }
         drop_blocks(fast->block, block_count, fast->opad, fast->liniab, fast->tab);
-        ref_drop_blocks(plain->block, block_count, plain->opad, plain->liniab, plain->tab);
+        ref_drop_blocks(reference->block, block_count, reference->opad, reference->liniab,
+                        reference->tab);
         char why[256] = "";
-        ASSERT_TRUE(same_game(*fast, *plain, why, sizeof why)) << "board " << board << ": " << why;
+        ASSERT_TRUE(same_game(*fast, *reference, why, sizeof why))
+            << "board " << board << ": " << why;
 
         const Block* after = fast->block;
         for (int j = 0; j < block_count; ++j) {
@@ -451,7 +410,7 @@ TEST(SimRun, DropBlocksAgreesWithThePlainScansOnCrowdedBoards) {
     EXPECT_GT(settled, 10000);
     EXPECT_GT(in_chain, 1000);
     EXPECT_GT(passed, 20);
-    delete plain;
+    delete reference;
     delete fast;
 }
 

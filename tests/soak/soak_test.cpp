@@ -2,10 +2,11 @@
 // a seeded stream of events and checks every invariant after every pass.
 // One test per seed, so CTest can run them side by side.
 //
-// SOAK_TICKS (per seed) and SOAK_REFERENCE (replay with the plain reference
+// SOAK_TICKS (per seed) and SOAK_REFERENCE (mirror with the reference
 // steps) are set by the build; COMETFALL_SOAK_TICKS in the environment
 // overrides the ticks for a longer run by hand.
 
+#include "runs.hpp"
 #include "sim.hpp"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST_P(Soak, RandomPlayKeepsEveryInvariant) {
     const SimResult r = sim_run(seed, ticks, SOAK_REFERENCE != 0);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("seed %u%s, %.1f s: ", seed, SOAK_REFERENCE ? " with the reference replay" : "",
+    std::printf("seed %u%s, %.1f s: ", seed, SOAK_REFERENCE ? " with the reference steps" : "",
                 seconds);
     print_counts(stdout, r.counts);
     ASSERT_TRUE(r.ok) << "violation: seed " << seed << " tick " << r.fail_tick << ": " << r.why

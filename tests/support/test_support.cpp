@@ -59,6 +59,26 @@ void shoot(Bullet& bullet, int x, int y) {
     bullet.live = true;
 }
 
+void put_block(Block& block, int x, int y, bool resting, bool registered) {
+    block.active = true;
+    block.x = x;
+    block.y = y;
+    block.resting = resting;
+    block.registered = registered;
+}
+
+void list_occupied(GameState& game, int x, int y) {
+    const int r = row_at(game.tab, y);
+    ASSERT_GE(r, 0) << "y " << y << " is between rows";
+    PointList& open = game.liniaf[r];
+    const Point cell{x, y};
+    const auto it = std::find(open.begin(), open.end(), cell);
+    ASSERT_NE(it, open.end()) << "cell {" << x << ", " << y << "} is not listed as free";
+    open.erase(static_cast<int>(it - open.begin()));
+    game.liniab[r].push_back(cell);
+    game.liniab[r].sort();
+}
+
 void set_weapon_mode(GameState& game, int mode) {
     game.weapon = mode;
     for (int m = 0; m < weapon_mode_count; ++m) {

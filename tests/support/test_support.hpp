@@ -14,6 +14,20 @@
 #include <string>
 #include <vector>
 
+// A row of a table of cases for a parameterised test: its name, which gtest
+// shows in the test's name (with case_name), in listings and in failures (by
+// PrintTo). A table's struct derives from it, its own fields after the name:
+//   struct FallCase : NamedCase<FallCase> { int y; bool falls; };
+//   const FallCase cases[] = {{"row_1_over_row_0", 540, true}, ...};
+template <class Case> struct NamedCase {
+    const char* name;
+    friend void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+};
+
+// Names each test of a table after its case: INSTANTIATE_TEST_SUITE_P's last
+// argument.
+inline constexpr auto case_name = [](const auto& info) { return std::string(info.param.name); };
+
 // A scripted random source for spawn_comets: returns the given values in turn.
 void script_random(std::vector<int> values);
 
@@ -31,6 +45,15 @@ void fly(Comet& comet, int x, int y);
 
 // A bullet in flight at (x, y) in this slot.
 void shoot(Bullet& bullet, int x, int y);
+
+// A block in this slot at (x, y), resting or falling, registered or not. The
+// row lists stay as they are: list_occupied lists its cell.
+void put_block(Block& block, int x, int y, bool resting = true, bool registered = false);
+
+// Moves the cell {x, y} from its row's free list to its occupied list, which
+// stays sorted. Fails the test when y is between rows or the cell is not
+// listed as free.
+void list_occupied(GameState& game, int x, int y);
 
 // Puts weapon mode `mode` in force at once, as button 2 would leave it: the
 // game's mode index and the process-wide weapons flags.

@@ -20,30 +20,6 @@ double process_cpu_seconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// A board of `blocks` blocks piled from the bottom row up (pile_blocks); 8
-// comets in the window, the first partly above it; 10 bullets; the ship low
-// in the middle.
-void make_board(GameState& game, int blocks, const Window& window) {
-    game = GameState{};
-    init_game(game);
-    game.background = window.background;
-    game.comet_image = window.comet_image;
-    game.ship_image = window.ship_image;
-    pile_blocks(game.block, blocks);
-    for (int i = 0; i < 8; ++i) {
-        game.comets[i].live = true;
-        game.comets[i].x = column_x(2 * i + 1);
-        game.comets[i].y = 10 + 70 * i;
-    }
-    for (int i = 0; i < 10; ++i) {
-        game.bullets[i].live = true;
-        game.bullets[i].x = 100 + 64 * i;
-        game.bullets[i].y = 520 - 45 * i;
-    }
-    game.ship.x = 400;
-    game.ship.y = 540;
-}
-
 // CPU seconds per frame over `frames` frames of one variant, scrolling.
 double time_frames(Variant variant, GameState& game, const Sprites& sprites, int frames) {
     const auto one = [&] {
@@ -87,7 +63,10 @@ int frames_main(int argc, char** argv) {
     static GameState boards[board_count];
     Sprites sprites[board_count];
     for (int b = 0; b < board_count; ++b) {
-        make_board(boards[b], board_sizes[b], window);
+        frame_board(boards[b], board_sizes[b]);
+        boards[b].background = window.background;
+        boards[b].comet_image = window.comet_image;
+        boards[b].ship_image = window.ship_image;
         sprites[b] = sprites_of(boards[b]);
     }
 

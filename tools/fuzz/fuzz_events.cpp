@@ -1,10 +1,10 @@
 // Fuzz target: arbitrary bytes become a stream of loop passes for the
-// simulator, which runs the game's own pass and tick and replays each pass
-// step by step. A broken invariant, or a pass that its replay does not
+// simulator, which runs the game's own pass and tick and mirrors each pass
+// step by step. A broken invariant, or a pass that its mirror does not
 // match, aborts with the tick and what was wrong.
 //
 // Layout of an input:
-//   byte 0     flags: bit 0 replays with the plain reference steps, bit 1
+//   byte 0     flags: bit 0 mirrors with the reference steps, bit 1
 //              ends the stream with the window-close event
 //   byte 1     where the game starts, % 7: 0 a fresh game, 1-6 one of six
 //              games taken from random play after 2,000 to 9,000 ticks
@@ -22,9 +22,10 @@
 //              10     1 to 256 timer events in a row
 //              11     32 to 8192 timer events in a row (a parked ship)
 // Ticks stop at 1,000 per input, or at 120 with the reference steps, whose
-// plain scans are slow under the sanitizers.
+// nested scans are slow under the sanitizers.
 
 #include "player.hpp"
+#include "runs.hpp"
 #include "sim.hpp"
 
 #include <cstdint>
@@ -152,7 +153,7 @@ struct Stream {
     }
 };
 
-// The input's header: how the run replays, where it starts, the seed.
+// The input's header: how the run mirrors, where it starts, the seed.
 struct Header {
     bool reference;
     bool close_at_end;

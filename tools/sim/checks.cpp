@@ -1,8 +1,10 @@
 #include "checks.hpp"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 
 // --- Invariants --------------------------------------------------------------
 
@@ -35,8 +37,10 @@ static const FixedTables& fixed_tables() {
     return tables;
 }
 
-// A fixed table that changed: where.
-static bool check_fixed_row(const GameState& game, int r, char* why, std::size_t why_size) {
+// Row r's fixed tables differ from build_grid's (check_rows saw it): writes
+// where into why. Always returns false, for check_rows to return.
+static bool describe_changed_fixed_row(const GameState& game, int r, char* why,
+                                       std::size_t why_size) {
     const FixedTables& fixed = fixed_tables();
     if (game.tab[r][0] != r || game.tab[r][1] != row_y(r)) {
         return fail_with(why, why_size, "tab[%d] is {%d, %d}", r, game.tab[r][0], game.tab[r][1]);
@@ -61,7 +65,7 @@ static bool check_rows(const GameState& game, char* why, std::size_t why_size) {
         if (std::memcmp(game.tab[r], fixed.tab[r], sizeof fixed.tab[r]) != 0 ||
             std::memcmp(&game.linie[r], &fixed.linie[r], sizeof(PointList)) != 0 ||
             std::memcmp(&game.opad[r].points, &fixed.linie[r], sizeof(PointList)) != 0) {
-            return check_fixed_row(game, r, why, why_size);
+            return describe_changed_fixed_row(game, r, why, why_size);
         }
         const PointList& taken = game.liniab[r];
         const PointList& free = game.liniaf[r];
@@ -200,71 +204,102 @@ bool check_state(const GameState& game, char* why, std::size_t why_size) {
 
 // --- Comparing two states ----------------------------------------------------
 
+// Each record is unpacked below into every one of its fields, by name, in
+// order. A field added to a record then stops this file from compiling until
+// it is named here too, and so compared, or left out with its reason.
+
+static auto fields(const Ship& s) {
+    const auto& [id, x, y, lives, speed, boundx, boundy, score, visible] = s;
+    return std::tie(id, x, y, lives, speed, boundx, boundy, score, visible);
+}
+
+static auto fields(const Bullet& b) {
+    const auto& [id, x, x0, y, live, speed] = b;
+    return std::tie(id, x, x0, y, live, speed);
+}
+
+static auto fields(const Comet& c) {
+    const auto& [id, x, y, live, speed, reserved, boundx, boundy, landed] = c;
+    return std::tie(id, x, y, live, speed, reserved, boundx, boundy, landed);
+}
+
+static auto fields(const Block& b) {
+    const auto& [x, y, active, resting, registered, boundx, boundy] = b;
+    return std::tie(x, y, active, resting, registered, boundx, boundy);
+}
+
+// The points below a list's count; the slots above it are spare.
 static bool same_list(const PointList& a, const PointList& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0 || a == b;
+    const auto& [points, count] = a;
+    return std::memcmp(&a, &b, sizeof a) == 0 ||
+           std::equal(points, points + count, b.points, b.points + b.count);
+}
+
+static bool same_row(const OpadRow& a, const OpadRow& b) {
+    const auto& [points, solid] = a;
+    return same_list(points, b.points) && solid == b.solid;
+}
+
+// Equal bytes mean equal fields; only when the bytes of a pool differ are
+// its slots compared field by field (padding may differ where fields do
+// not). Returns the first slot that differs, or -1.
+template <typename Slot, int count>
+static int first_difference(const Slot (&a)[count], const Slot (&b)[count]) {
+    if (std::memcmp(a, b, sizeof a) == 0) {
+        return -1;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (fields(a[i]) != fields(b[i])) {
+            return i;
+        }
+    }
+    return -1;
 }
 
 bool same_game(const GameState& a, const GameState& b, char* why, std::size_t why_size) {
-    if (a.done != b.done || a.redraw != b.redraw || a.weapon != b.weapon || a.bg_y != b.bg_y) {
+    // The library handles (display to ship_image) and the pass's event and
+    // mouse state (ev, state) are not the game logic's: they are not compared.
+    const auto& [done, redraw, weapon, tab, bg_y, ship, bullets, comets, block, linie, liniab, opad,
+                 liniaf, display, event_queue, timer, background, comet_image, ship_image, ev,
+                 state] = a;
+    if (done != b.done || redraw != b.redraw || weapon != b.weapon || bg_y != b.bg_y) {
         return fail_with(why, why_size, "loop fields differ");
     }
-    if (std::memcmp(a.tab, b.tab, sizeof a.tab) != 0) {
+    if (std::memcmp(tab, b.tab, sizeof tab) != 0) {
         return fail_with(why, why_size, "tab differs");
     }
-    const Ship& s = a.ship;
-    const Ship& t = b.ship;
-    if (s.id != t.id || s.x != t.x || s.y != t.y || s.lives != t.lives || s.speed != t.speed ||
-        s.boundx != t.boundx || s.boundy != t.boundy || s.score != t.score ||
-        s.visible != t.visible) {
-        return fail_with(why, why_size, "ship differs: {%d, %d} %d lives vs {%d, %d} %d lives", s.x,
-                         s.y, s.lives, t.x, t.y, t.lives);
+    if (fields(ship) != fields(b.ship)) {
+        const Ship& t = b.ship;
+        return fail_with(why, why_size, "ship differs: {%d, %d} %d lives vs {%d, %d} %d lives",
+                         ship.x, ship.y, ship.lives, t.x, t.y, t.lives);
     }
-    // Equal bytes mean equal fields; only when the bytes differ are the
-    // fields compared one by one (padding may differ where fields do not).
-    const bool same_bullets = std::memcmp(a.bullets, b.bullets, sizeof a.bullets) == 0;
-    for (int i = 0; !same_bullets && i < bullet_count; ++i) {
-        const Bullet& p = a.bullets[i];
-        const Bullet& q = b.bullets[i];
-        if (p.id != q.id || p.x != q.x || p.x0 != q.x0 || p.y != q.y || p.live != q.live ||
-            p.speed != q.speed) {
-            return fail_with(why, why_size, "bullet %d differs", i);
-        }
+    if (const int i = first_difference(bullets, b.bullets); i >= 0) {
+        return fail_with(why, why_size, "bullet %d differs", i);
     }
-    const bool same_comets = std::memcmp(a.comets, b.comets, sizeof a.comets) == 0;
-    for (int i = 0; !same_comets && i < comet_count; ++i) {
-        const Comet& p = a.comets[i];
+    if (const int i = first_difference(comets, b.comets); i >= 0) {
+        const Comet& p = comets[i];
         const Comet& q = b.comets[i];
-        if (p.id != q.id || p.x != q.x || p.y != q.y || p.live != q.live || p.speed != q.speed ||
-            p.reserved != q.reserved || p.boundx != q.boundx || p.boundy != q.boundy ||
-            p.landed != q.landed) {
-            return fail_with(why, why_size,
-                             "comet %d differs: {%d, %d} live %d vs {%d, %d} live %d", i, p.x, p.y,
-                             p.live, q.x, q.y, q.live);
-        }
+        return fail_with(why, why_size, "comet %d differs: {%d, %d} live %d vs {%d, %d} live %d", i,
+                         p.x, p.y, p.live, q.x, q.y, q.live);
     }
-    const bool same_blocks = std::memcmp(a.block, b.block, sizeof a.block) == 0;
-    for (int i = 0; !same_blocks && i < block_count; ++i) {
-        const Block& p = a.block[i];
+    if (const int i = first_difference(block, b.block); i >= 0) {
+        const Block& p = block[i];
         const Block& q = b.block[i];
-        if (p.x != q.x || p.y != q.y || p.active != q.active || p.resting != q.resting ||
-            p.registered != q.registered || p.boundx != q.boundx || p.boundy != q.boundy) {
-            return fail_with(why, why_size,
-                             "block %d differs: {%d, %d} a%d r%d g%d vs {%d, %d} a%d r%d g%d", i,
-                             p.x, p.y, p.active, p.resting, p.registered, q.x, q.y, q.active,
-                             q.resting, q.registered);
-        }
+        return fail_with(
+            why, why_size, "block %d differs: {%d, %d} a%d r%d g%d vs {%d, %d} a%d r%d g%d", i, p.x,
+            p.y, p.active, p.resting, p.registered, q.x, q.y, q.active, q.resting, q.registered);
     }
     for (int r = 0; r < grid_rows; ++r) {
-        if (!same_list(a.linie[r], b.linie[r])) {
+        if (!same_list(linie[r], b.linie[r])) {
             return fail_with(why, why_size, "linie[%d] differs", r);
         }
-        if (!same_list(a.liniab[r], b.liniab[r])) {
+        if (!same_list(liniab[r], b.liniab[r])) {
             return fail_with(why, why_size, "liniab[%d] differs", r);
         }
-        if (!same_list(a.liniaf[r], b.liniaf[r])) {
+        if (!same_list(liniaf[r], b.liniaf[r])) {
             return fail_with(why, why_size, "liniaf[%d] differs", r);
         }
-        if (!same_list(a.opad[r].points, b.opad[r].points) || a.opad[r].solid != b.opad[r].solid) {
+        if (!same_row(opad[r], b.opad[r])) {
             return fail_with(why, why_size, "opad[%d] differs", r);
         }
     }

@@ -2,10 +2,11 @@
 //
 //   cometfall-sim [--seed S] [--ticks N] [--reference]
 //
-// --reference replays every pass with the plain versions of the sped-up tick
+// --reference mirrors every pass with the reference versions of the sped-up tick
 // steps and requires the same state after every pass. Prints a summary; on a
 // violation prints the seed and the tick and exits with status 1.
 
+#include "runs.hpp"
 #include "sim.hpp"
 
 #include <chrono>

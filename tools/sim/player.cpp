@@ -420,14 +420,3 @@ void player_next(Player& p, const GameState& game, ALLEGRO_EVENT& ev, ALLEGRO_MO
     }
     phase_event(p, game, ev, state);
 }
-
-bool play_until(Sim& sim, Player& player, long long ticks) {
-    ALLEGRO_EVENT ev;
-    ALLEGRO_MOUSE_STATE state;
-    bool empty = false;
-    while (!sim.failed && sim.counts.ticks < ticks) {
-        player_next(player, sim.game, ev, state, empty);
-        sim_pass(sim, ev, state, empty);
-    }
-    return !sim.failed;
-}

@@ -7,12 +7,11 @@
 // time the ship sits far away, so comets land, rows fill and clear and
 // blocks fall; a comet lost below the window is chased with the ship.
 //
-// play_until runs it through a simulator (sim.hpp) up to a given tick: the
-// loop every run of random play uses.
+// It knows the game, not the simulator: play_until (runs.hpp) runs it
+// through one.
 
 #include "random.hpp"
 #include "shell/game.hpp"
-#include "sim.hpp"
 
 #include <cstdint>
 
@@ -45,8 +44,3 @@ void player_start(Player& player, std::uint64_t seed, SlowHabit habit = slow_car
 // stands. Sets queue_empty_after when no other event waits behind this one.
 void player_next(Player& player, const GameState& game, ALLEGRO_EVENT& ev,
                  ALLEGRO_MOUSE_STATE& state, bool& queue_empty_after);
-
-// Plays the player's events through the simulator until `ticks` timer events
-// have been handled since sim_start, or until the first violation (then
-// sim.why tells it). Returns false on a violation.
-bool play_until(Sim& sim, Player& player, long long ticks);

@@ -1,11 +1,11 @@
 #pragma once
 
-// The plain versions of the tick steps that the game runs in a faster form:
+// The reference versions of the tick steps that the game runs in a faster form:
 // the same rules written as the straightforward nested scans. The simulator
-// can replay every pass with these and compare the whole state with the
+// can mirror every pass with these and compare the whole state with the
 // game's after every pass, which shows that the faster forms change nothing.
 
-#include "replay.hpp"
+#include "mirror.hpp"
 #include "shell/game.hpp"
 
 // Every free comet slot gets one placement attempt, checked against all
@@ -19,5 +19,5 @@ void ref_land_comets(Block block[], int count, Comet comets[], int comet_count);
 void ref_drop_blocks(Block block[], int count, OpadRow opad[], const PointList liniab[],
                      const int tab[][2]);
 
-// The three as the replay's StepFunctions.
+// The three as the mirror's StepFunctions.
 StepFunctions reference_steps();

@@ -1,7 +1,6 @@
 #include "sim.hpp"
 
 #include "checks.hpp"
-#include "player.hpp"
 #include "random.hpp"
 #include "reference.hpp"
 
@@ -9,7 +8,7 @@
 
 void sim_start(Sim& sim, std::uint64_t seed, bool reference) {
     sim.game = GameState{};
-    sim.replay = GameState{};
+    sim.mirror = GameState{};
     sim.steps = reference ? reference_steps() : game_steps();
     sim.counts = SimCounts{};
     sim.seed = seed;
@@ -18,12 +17,12 @@ void sim_start(Sim& sim, std::uint64_t seed, bool reference) {
     sim.fail_pass = 0;
     sim.why[0] = '\0';
     sim.trace = open_trace_tap(sim.tap, sim.trace_buffer, sizeof sim.trace_buffer);
-    sim.replay_trace = open_trace_tap(sim.replay_tap, sim.replay_buffer, sizeof sim.replay_buffer);
+    sim.mirror_trace = open_trace_tap(sim.mirror_tap, sim.mirror_buffer, sizeof sim.mirror_buffer);
     sim.saved = process_values();
     set_process_values({start_play_values, sim.trace, sim_comet_random});
     seed_comet_random(seed * 0x2545f4914f6cdd1dULL + 0x1234567ULL);
     init_game(sim.game);
-    if (sim.trace == nullptr || sim.replay_trace == nullptr) {
+    if (sim.trace == nullptr || sim.mirror_trace == nullptr) {
         sim.failed = true;
         std::snprintf(sim.why, sizeof sim.why, "could not open the trace tap");
     }
@@ -35,10 +34,21 @@ void sim_stop(Sim& sim) {
         std::fclose(sim.trace);
         sim.trace = nullptr;
     }
-    if (sim.replay_trace != nullptr) {
-        std::fclose(sim.replay_trace);
-        sim.replay_trace = nullptr;
+    if (sim.mirror_trace != nullptr) {
+        std::fclose(sim.mirror_trace);
+        sim.mirror_trace = nullptr;
     }
+}
+
+void StopSim::operator()(Sim* sim) const {
+    sim_stop(*sim);
+    delete sim;
+}
+
+RunningSim start_sim(std::uint64_t seed, bool reference) {
+    RunningSim sim(new Sim);
+    sim_start(*sim, seed, reference);
+    return sim;
 }
 
 static bool violation(Sim& sim, const char* format, ...) {
@@ -72,28 +82,28 @@ static bool check_trace(Sim& sim, bool timer) {
         return violation(sim, "the tick wrote %d:%d with the ship at %d:%d", tap.last_x, tap.last_y,
                          sim.game.ship.x, sim.game.ship.y);
     }
-    const TraceTap& other = sim.replay_tap;
+    const TraceTap& other = sim.mirror_tap;
     if (other.pass_positions != tap.pass_positions || other.pass_cols != tap.pass_cols ||
         other.last_x != tap.last_x || other.last_y != tap.last_y) {
-        return violation(sim, "the replayed tick wrote a different trace");
+        return violation(sim, "the mirrored tick wrote a different trace");
     }
     return true;
 }
 
-// The replay leaves the same game and the same game-wide values as the pass.
-static bool check_replay(Sim& sim, bool values_agree) {
+// The mirror leaves the same game and the same game-wide values as the pass.
+static bool check_mirror(Sim& sim, bool values_agree) {
     if (!values_agree) {
-        return violation(sim, "the pass and its replay leave different game-wide values");
+        return violation(sim, "the pass and its mirror leave different game-wide values");
     }
     char why[200];
-    if (!same_game(sim.game, sim.replay, why, sizeof why)) {
-        return violation(sim, "the pass and its replay differ: %s", why);
+    if (!same_game(sim.game, sim.mirror, why, sizeof why)) {
+        return violation(sim, "the pass and its mirror (tools/sim/mirror.cpp) differ: %s", why);
     }
     return true;
 }
 
 // Passes without a tick leave the comets, the blocks and the rows as they
-// were (check_replay shows it): they need only the cheaper checks.
+// were (check_mirror shows it): they need only the cheaper checks.
 static bool check_invariants(Sim& sim, bool timer) {
     char why[200];
     if (!(timer ? check_state(sim.game, why, sizeof why)
@@ -132,20 +142,20 @@ static void real_pass(Sim& sim) {
     std::fflush(sim.trace);
 }
 
-// The replay of the pass on sim.replay, from the game-wide values the pass
-// started with, its trace in sim.replay_tap. Returns the values it leaves;
+// The mirror of the pass on sim.mirror, from the game-wide values the pass
+// started with, its trace in sim.mirror_tap. Returns the values it leaves;
 // the values are then put back as the real pass left them.
-static SimValues replayed_pass(Sim& sim, const SimValues& before, PassFigures& f) {
+static SimValues mirrored_pass(Sim& sim, const SimValues& before, PassFigures& f) {
     const SimValues after = sim_values();
     set_sim_values(before);
-    reset_pass(sim.replay_tap);
-    trace_file = sim.replay_trace;
-    replay_pass(sim.replay, sim.steps, f);
-    std::fflush(sim.replay_trace);
+    reset_pass(sim.mirror_tap);
+    trace_file = sim.mirror_trace;
+    mirror_pass(sim.mirror, sim.steps, f);
+    std::fflush(sim.mirror_trace);
     trace_file = sim.trace;
-    const SimValues replayed = sim_values();
+    const SimValues mirrored = sim_values();
     set_sim_values(after);
-    return replayed;
+    return mirrored;
 }
 
 // Adds what the pass did to the run's figures.
@@ -184,16 +194,16 @@ bool sim_pass(Sim& sim, const ALLEGRO_EVENT& ev, const ALLEGRO_MOUSE_STATE& stat
     }
     sim.game.ev = ev;
     sim.game.state = state;
-    sim.replay = sim.game;
+    sim.mirror = sim.game;
     const SimValues before = sim_values();
     const int lives_before = sim.game.ship.lives;
 
     real_pass(sim);
     PassFigures f{};
     const SimValues after = sim_values();
-    const bool values_agree = replayed_pass(sim, before, f) == after;
+    const bool values_agree = mirrored_pass(sim, before, f) == after;
 
-    if (!(check_replay(sim, values_agree) && check_trace(sim, timer) &&
+    if (!(check_mirror(sim, values_agree) && check_trace(sim, timer) &&
           check_invariants(sim, timer) && check_lives(sim, lives_before, f) &&
           check_frame_due(sim, timer))) {
         return false;
@@ -232,24 +242,10 @@ void sim_start_at(Sim& sim, const SimSnapshot& snapshot, std::uint64_t seed, boo
     set_play_values(snapshot.values.play);
 }
 
-// --- Whole runs ----------------------------------------------------------------
-
-SimResult sim_run(std::uint64_t seed, long long ticks, bool reference) {
-    Sim* sim = new Sim;
-    sim_start(*sim, seed, reference);
-    Player player;
-    player_start(player, seed);
-    play_until(*sim, player, ticks);
-    SimResult result{};
-    result.ok = !sim->failed;
-    result.seed = seed;
-    result.ticks = sim->counts.ticks;
-    result.fail_tick = sim->fail_tick;
-    std::snprintf(result.why, sizeof result.why, "%s", sim->why);
-    result.counts = sim->counts;
-    sim_stop(*sim);
-    delete sim;
-    return result;
+RunningSim start_sim_at(const SimSnapshot& snapshot, std::uint64_t seed, bool reference) {
+    RunningSim sim(new Sim);
+    sim_start_at(*sim, snapshot, seed, reference);
+    return sim;
 }
 
 void print_counts(std::FILE* out, const SimCounts& c) {

@@ -1,4 +1,4 @@
-#include "replay.hpp"
+#include "mirror.hpp"
 
 #include "base/wrapping.hpp"
 #include "comets/collisions.hpp"
@@ -17,7 +17,7 @@ static void fire(GameState& g, int count, PassFigures& f) {
     f.fired += live_bullets(g.bullets, bullet_count) - before;
 }
 
-void replay_pass(GameState& g, const StepFunctions& steps, PassFigures& f) {
+void mirror_pass(GameState& g, const StepFunctions& steps, PassFigures& f) {
     const ALLEGRO_EVENT& ev = g.ev;
     hit_period_count = wrapping_add(hit_period_count, 1);
     if (ev.type == ALLEGRO_EVENT_TIMER) {
@@ -43,7 +43,7 @@ void replay_pass(GameState& g, const StepFunctions& steps, PassFigures& f) {
     }
     if (ev.type == ALLEGRO_EVENT_TIMER) {
         g.redraw = true;
-        replay_tick(g, steps, &f);
+        mirror_tick(g, steps, &f);
     } else if (ev.type == ALLEGRO_EVENT_DISPLAY_CLOSE) {
         g.done = true;
     }
@@ -52,7 +52,7 @@ void replay_pass(GameState& g, const StepFunctions& steps, PassFigures& f) {
 
 // Each step on its own lines; where figures are wanted, what is needed to
 // count a step is read just before it and the count taken just after it.
-void replay_tick(GameState& g, const StepFunctions& steps, PassFigures* f) {
+void mirror_tick(GameState& g, const StepFunctions& steps, PassFigures* f) {
     move_bullets_for_weapon(g.bullets, bullet_count);
 
     int live = f ? live_comets(g.comets, comet_count) : 0;

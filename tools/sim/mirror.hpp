@@ -1,17 +1,17 @@
 #pragma once
 
-// The replay of one loop pass: the same pass as handle_event and run_tick,
+// The mirror of one loop pass: the same pass as handle_event and run_tick,
 // written out step by step in the order the game defines, through the public
 // step functions. The simulator runs it beside the real pass on a copy of
 // the state and requires the same result. Three steps run in a faster form in
-// the game; the replay calls them through StepFunctions, so that it can use
-// the plain reference versions instead (reference.hpp) and show that the
+// the game; the mirror calls them through StepFunctions, so that it can use
+// the reference versions instead (reference.hpp) and show that the
 // faster forms change nothing. On the way it counts what each step did.
 
 #include "shell/game.hpp"
 
 // The steps that the game runs in a faster form: the game's own, or the
-// plain reference versions (reference_steps in reference.hpp).
+// reference versions (reference_steps in reference.hpp).
 struct StepFunctions {
     void (*spawn)(Comet[], int);
     void (*land)(Block[], int, Comet[], int);
@@ -20,7 +20,7 @@ struct StepFunctions {
 
 StepFunctions game_steps();
 
-// What one replayed pass did, step by step.
+// What one mirrored pass did, step by step.
 struct PassFigures {
     int fired;
     int placed;
@@ -34,14 +34,14 @@ struct PassFigures {
     bool slow_toggled;
 };
 
-// One loop pass in handle_event's order, its tick by replay_tick; adds what
+// One loop pass in handle_event's order, its tick by mirror_tick; adds what
 // it did to the figures.
-void replay_pass(GameState& game, const StepFunctions& steps, PassFigures& figures);
+void mirror_pass(GameState& game, const StepFunctions& steps, PassFigures& figures);
 
 // One tick in run_tick's order, with the given versions of the faster steps.
 // With figures, also counts what the steps did; without (nullptr), it is the
 // bare list of steps, as the benchmarks time it.
-void replay_tick(GameState& game, const StepFunctions& steps, PassFigures* figures);
+void mirror_tick(GameState& game, const StepFunctions& steps, PassFigures* figures);
 
 // Lives are counted down with wraparound: how many were lost between two
 // readings.
