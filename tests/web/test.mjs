@@ -59,49 +59,41 @@ function launch(extra = []) {
     });
 }
 
-// Functions the cases run inside the page: the canvas as the page composites
-// it, read back through a 2D canvas.
+// Reads of the canvas from inside the page, for what is quick to see: the
+// bullets, the comets. Such a read shows what the game drew last when it drew
+// since the browser last showed the canvas, and a blank buffer otherwise;
+// blank reads are skipped (they return null), and what is on screen is judged
+// by screenshots (grab) instead. Each read also gives the ticks so far.
 function installProbes() {
     const game = document.getElementById("canvas");
     const copy = document.createElement("canvas");
     copy.width = 800;
     copy.height = 600;
     const context = copy.getContext("2d", { willReadFrequently: true });
-    const pixels = () => {
+    window.probe = (kind) => {
+        context.clearRect(0, 0, 800, 600);
         context.drawImage(game, 0, 0);
-        return context.getImageData(0, 0, 800, 600).data;
-    };
-    // FNV-1a over the red, green and blue bytes, rows top down, and the
-    // number of pixels that are not black: as draw_boards.cpp writes them.
-    window.probeChecksum = () => {
-        const data = pixels();
-        let hash = 0x811c9dc5;
-        let lit = 0;
-        for (let i = 0; i < data.length; i += 4) {
-            for (let c = 0; c < 3; c++) hash = Math.imul(hash ^ data[i + c], 16777619) >>> 0;
-            if (data[i] | data[i + 1] | data[i + 2]) lit++;
-        }
-        return { hash: hash.toString(16).padStart(8, "0"), lit };
-    };
-    // Pure white is the bullets' colour and no image's: where it shows.
-    window.probeWhite = () => {
-        const data = pixels();
-        const found = [];
-        for (let i = 0; i < data.length; i += 4) {
-            if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) {
-                found.push([(i / 4) % 800, Math.floor(i / 4 / 800)]);
+        const data = context.getImageData(0, 0, 800, 600).data;
+        const at = (x, y) => (y * 800 + x) * 4;
+        let blank = true;
+        for (let i = 0; i < data.length && blank; i += 4 * 97) blank = !(data[i] | data[i + 1] | data[i + 2]);
+        if (blank) return null;
+        const ticks = window.traceTimes.length;
+        if (kind === "white") {
+            const found = [];
+            for (let i = 0; i < data.length; i += 4) {
+                if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) {
+                    found.push([(i / 4) % 800, Math.floor(i / 4 / 800)]);
+                }
             }
+            return { ticks, found };
         }
-        return found;
-    };
-    // In each of the 20 comet columns, scanning down from the top edge to
-    // y 450: the last row of the first run of at least 12 rows of rock (the
-    // comets' and blocks' grey, not the sky's dark nor a star's few pixels,
-    // nor the bullets' white), or null.
-    window.probeCometTops = () => {
-        const data = pixels();
+        // In each of the 20 comet columns, scanning down from the top edge to
+        // y 450: the last row of the first run of at least 12 rows of rock
+        // (the comets' and blocks' grey, not the sky's dark nor a star's few
+        // pixels, nor the bullets' white), or null.
         const rock = (x, y) => {
-            const i = (y * 800 + x) * 4;
+            const i = at(x, y);
             const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
             return r > 90 && g > 90 && b > 90 && !(r === 255 && g === 255 && b === 255);
         };
@@ -111,41 +103,63 @@ function installProbes() {
             let run = 0;
             let top = null;
             for (let y = 0; y < 450 && top === null; y++) {
-                const hit = [-8, -4, 0, 4, 8].some((dx) => rock(x + dx, y));
-                if (hit) run++;
+                if ([-8, -4, 0, 4, 8].some((dx) => rock(x + dx, y))) run++;
                 else if (run >= 12) top = y - 1;
                 else run = 0;
             }
             tops.push(top);
         }
-        return tops;
+        return { ticks, tops };
     };
-    // Every animation frame for `ms`: how many were shown, and how many of
-    // them were black all over (a grid of every 4th pixel each way).
-    window.probeCleared = (ms) =>
-        new Promise((resolve) => {
-            let frames = 0;
-            let black = 0;
-            const end = performance.now() + ms;
-            const step = () => {
-                const data = pixels();
-                let lit = false;
-                for (let y = 0; y < 600 && !lit; y += 4) {
-                    for (let x = 0; x < 800; x += 4) {
-                        const i = (y * 800 + x) * 4;
-                        if (data[i] | data[i + 1] | data[i + 2]) {
-                            lit = true;
-                            break;
-                        }
-                    }
-                }
-                frames++;
-                if (!lit) black++;
-                if (performance.now() < end) requestAnimationFrame(step);
-                else resolve({ frames, black });
-            };
-            requestAnimationFrame(step);
-        });
+}
+
+// The next read of `kind` that is not blank.
+async function probe(page, kind) {
+    for (;;) {
+        const result = await page.evaluate((k) => window.probe(k), kind);
+        if (result) return result;
+        await sleep(5);
+    }
+}
+
+// The canvas as the page composites it: a screenshot of its rectangle,
+// decoded. (Reading a WebGL canvas from the page's own script shows what it
+// holds at that moment, which may not be what is on screen.)
+async function grab(page, origin) {
+    const png = await page.screenshot({ clip: { x: origin.x, y: origin.y, width: 800, height: 600 } });
+    return decodePng(Buffer.from(png));
+}
+
+const rgbAt = (image, x, y) => {
+    const i = (y * image.width + x) * image.channels;
+    return [image.data[i], image.data[i + 1], image.data[i + 2]];
+};
+
+// FNV-1a over the red, green and blue bytes, rows top down, and the number of
+// pixels that are not black: as draw_boards.cpp writes them.
+function checksum(image) {
+    let hash = 0x811c9dc5;
+    let lit = 0;
+    for (let y = 0; y < 600; y++) {
+        for (let x = 0; x < 800; x++) {
+            const rgb = rgbAt(image, x, y);
+            for (const value of rgb) hash = Math.imul(hash ^ value, 16777619) >>> 0;
+            if (rgb[0] | rgb[1] | rgb[2]) lit++;
+        }
+    }
+    return `${hash.toString(16).padStart(8, "0")} ${lit}`;
+}
+
+// Black all over (every 4th pixel each way): a cleared canvas, at (left,
+// top) in the image, drawn at `scale`.
+function isBlack(image, left = 0, top = 0, scale = 1) {
+    for (let y = 0; y < 600 * scale - 1; y += 4) {
+        for (let x = 0; x < 800 * scale - 1; x += 4) {
+            const [r, g, b] = rgbAt(image, left + Math.floor(x), top + Math.floor(y));
+            if (r | g | b) return false;
+        }
+    }
+    return true;
 }
 
 // A page of the game, with its trace and its console errors collected.
@@ -154,7 +168,10 @@ async function openGame(browser, path = "site/index.html") {
     await page.setViewport({ width: 1000, height: 900 });
     const session = { page, trace: [], errors: [] };
     page.on("console", (message) => {
-        if (message.type() === "error") session.errors.push(message.text());
+        // A failed request is reported below, with its address.
+        if (message.type() === "error" && !message.text().startsWith("Failed to load resource")) {
+            session.errors.push(message.text());
+        }
         else if (message.type() === "log") {
             for (const line of message.text().split("\n")) {
                 session.trace.push({ at: Date.now(), line });
@@ -163,6 +180,25 @@ async function openGame(browser, path = "site/index.html") {
     });
     page.on("pageerror", (error) => session.errors.push(String(error)));
     page.on("requestfailed", (request) => session.errors.push(`failed: ${request.url()}`));
+    // emscripten's own page for the boards has no icon; the game's page says so.
+    page.on("response", (response) => {
+        if (response.status() >= 400 && !response.url().endsWith("/favicon.ico")) {
+            session.errors.push(`${response.status()}: ${response.url()}`);
+        }
+    });
+    // The page's own clock at every position line, as the game writes it:
+    // the console's messages may reach this process late from a hidden page.
+    await page.evaluateOnNewDocument(() => {
+        window.traceTimes = [];
+        window.visibilityTimes = [];
+        document.addEventListener("visibilitychange", () =>
+            window.visibilityTimes.push([document.visibilityState, performance.now()]));
+        const log = console.log.bind(console);
+        console.log = (text, ...rest) => {
+            if (/^-?\d+:-?\d+$/.test(String(text))) window.traceTimes.push(performance.now());
+            log(text, ...rest);
+        };
+    });
     await page.goto(base + path);
     return session;
 }
@@ -183,11 +219,11 @@ async function moveShip(session, origin, x, y) {
     await waitFor(() => session.trace.some((entry) => entry.line === `${x}:${y}`), 3000, `${x}:${y}`);
 }
 
-// White pixels seen over `ms`, sampled as fast as the page allows.
-async function whiteDuring(page, ms) {
+// White pixels seen over `ms`, in as many reads as fit.
+async function whiteDuring(page, origin, ms) {
     const seen = [];
     const end = Date.now() + ms;
-    while (Date.now() < end) seen.push(await page.evaluate(() => window.probeWhite()));
+    while (Date.now() < end) seen.push((await probe(page, "white")).found);
     return seen;
 }
 
@@ -259,23 +295,23 @@ async function playCases(browser) {
     await check("button 1 fires, button 2 cycles the weapon mode", async () => {
         const x = 400;
         await moveShip(session, origin, x, 560);
-        const before = await whiteDuring(page, 300);
+        const before = await whiteDuring(page, origin, 300);
         // Mode 0: a click fires one shot, and holding fires no more.
         await page.mouse.down({ button: "left" });
-        const held0 = await whiteDuring(page, 500);
+        const held0 = await whiteDuring(page, origin, 500);
         await page.mouse.up({ button: "left" });
         await sleep(1200); // every shot gone through the top
         // Button 2 once: mode 1, a stream while held.
         await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" });
         await page.mouse.down({ button: "left" });
-        const held1 = await whiteDuring(page, 500);
+        const held1 = await whiteDuring(page, origin, 500);
         await page.mouse.up({ button: "left" });
         await sleep(1200);
         // Twice more: mode 3, two discs beside x and none on it.
         await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" });
         await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" });
         await page.mouse.down({ button: "left" });
-        const held3 = await whiteDuring(page, 500);
+        const held3 = await whiteDuring(page, origin, 500);
         await page.mouse.up({ button: "left" });
         await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" }); // back to 0
         const seen = {
@@ -300,11 +336,13 @@ async function playCases(browser) {
         const slow = await cometFall(session);
         await page.mouse.click(origin.x + 400, origin.y + 560, { button: "middle" });
         const again = await cometFall(session);
-        const ok = normal >= 4 && slow <= 1.5 && again >= 4;
+        // Full speed is 5 px a tick, slow 1; a read may pair two different
+        // comets in a column, so the figures only need to fall on each side.
+        const ok = normal >= 2.5 && slow <= 1.5 && again >= 2.5;
         return [ok, `fall per tick: ${normal}, slow ${slow}, again ${again}`];
     });
 
-    await check("no cleared canvas is ever shown in 6 s of play", async () => {
+    await check("no cleared canvas is ever shown in 10 s of play", async () => {
         // Keep the ship moving meanwhile, by time: the pointer's moves take
         // long while the page is busy.
         let moving = true;
@@ -314,20 +352,40 @@ async function playCases(browser) {
                 await sleep(50);
             }
         })();
-        const sampled = await page.evaluate(() => window.probeCleared(6000));
+        // Every frame the compositor makes, as the screencast delivers them.
+        const client = await page.createCDPSession();
+        const frames = [];
+        client.on("Page.screencastFrame", (frame) => {
+            frames.push(frame.data);
+            client.send("Page.screencastFrameAck", { sessionId: frame.sessionId }).catch(() => {});
+        });
+        // Half size: quicker to make, and a black canvas is black at any scale.
+        const viewport = page.viewport();
+        const scale = 0.5;
+        await client.send("Page.startScreencast", {
+            format: "png", everyNthFrame: 1,
+            maxWidth: viewport.width * scale, maxHeight: viewport.height * scale,
+        });
+        await sleep(10000);
+        await client.send("Page.stopScreencast");
         moving = false;
         await mover;
-        // What the compositor shows, too: ten screenshots of the canvas.
+        await client.detach();
+        let black = 0;
+        for (const data of frames) {
+            const image = decodePng(Buffer.from(data, "base64"));
+            const s = image.width / viewport.width;
+            if (isBlack(image, Math.round(origin.x * s), Math.round(origin.y * s), s)) black++;
+        }
+        const sampled = { frames: frames.length, black };
+        // And ten screenshots of the canvas.
         let blackShots = 0;
         for (let i = 0; i < 10; i++) {
-            const png = await page.screenshot({ clip: { ...origin, width: 800, height: 600 } });
-            const image = decodePng(png);
-            const lit = image.data.some((value, i) => value !== 0 && (image.channels === 3 || i % 4 !== 3));
-            if (!lit) blackShots++;
+            if (isBlack(await grab(page, origin))) blackShots++;
             await sleep(90);
         }
-        const ok = sampled.frames >= 60 && sampled.black === 0 && blackShots === 0;
-        return [ok, `${sampled.black} black of ${sampled.frames} frames, ${blackShots} black of 10 screenshots`];
+        const ok = sampled.frames >= 20 && sampled.black === 0 && blackShots === 0;
+        return [ok, `${sampled.black} black of ${sampled.frames} screencast frames, ${blackShots} black of 10 screenshots`];
     });
 
     await check("a hidden page stops the clock, and no burst of ticks follows", async () => {
@@ -338,18 +396,23 @@ async function playCases(browser) {
             await other.close();
             return [false, `the page did not become hidden (${state})`];
         }
-        const hiddenAt = Date.now();
         await sleep(10000);
         await page.bringToFront();
         await page.waitForFunction(() => document.visibilityState === "visible");
-        const shownAt = Date.now();
         await sleep(3000);
         await other.close();
-        // Lines still arriving just after the hide came from before it.
-        const whileHidden = positions(session, hiddenAt + 500, shownAt).length;
-        const seconds = [0, 1, 2].map((s) =>
-            positions(session, shownAt + 1000 * s, shownAt + 1000 * (s + 1)).length);
-        const ok = whileHidden <= 2 && seconds.every((count) => count >= 50 && count <= 65);
+        // When the page itself saw the changes.
+        const changes = await page.evaluate(() => window.visibilityTimes);
+        const hiddenAt = changes.findLast(([state]) => state === "hidden")[1];
+        const shownAt = changes.findLast(([state]) => state === "visible")[1];
+        const times = await page.evaluate(() => window.traceTimes);
+        const between = (from, to) => times.filter((t) => t >= from && t < to).length;
+        const whileHidden = between(hiddenAt, shownAt);
+        const seconds = [0, 1, 2].map((s) => between(shownAt + 1000 * s, shownAt + 1000 * (s + 1)));
+        // The ticks owed for the visible time up to the hide, already queued,
+        // are still played while hidden: a few, where a running clock would
+        // give 600.
+        const ok = whileHidden <= 10 && seconds.every((count) => count >= 50 && count <= 65);
         return [ok, `${whileHidden} ticks while hidden; then ${seconds.join(", ")} per second`];
     });
 
@@ -363,17 +426,13 @@ async function playCases(browser) {
 async function cometFall(session) {
     const { page } = session;
     await sleep(300);
-    const shots = [];
-    for (let i = 0; i < 2; i++) {
-        const ticks = positions(session).length;
-        shots.push({ ticks, tops: await page.evaluate(() => window.probeCometTops()) });
-        await sleep(250);
-    }
+    const shots = [await probe(page, "comets")];
+    await sleep(400);
+    shots.push(await probe(page, "comets"));
     const elapsed = shots[1].ticks - shots[0].ticks;
     const falls = [];
     for (let c = 0; c < 20; c++) {
-        const a = shots[0].tops[c];
-        const b = shots[1].tops[c];
+        const [a, b] = [shots[0].tops[c], shots[1].tops[c]];
         if (a !== null && b !== null && b > a) falls.push((b - a) / elapsed);
     }
     falls.sort((p, q) => p - q);
@@ -392,15 +451,14 @@ async function boardCases(browser) {
         const drawn = new Map();
         const shown = new Map();
         await waitFor(() => session.trace.some((e) => e.line.startsWith("board ")), 60000, "the first board");
-        await page.evaluate(installProbes);
+        const origin = await canvasOrigin(page);
         const seen = new Set();
         for (;;) {
             const entry = session.trace.find((e) => e.line.startsWith("shown ") && !seen.has(e.line));
             if (entry) {
                 seen.add(entry.line);
                 const name = entry.line.slice(6);
-                const { hash, lit } = await page.evaluate(() => window.probeChecksum());
-                shown.set(name, `${hash} ${lit}`);
+                shown.set(name, checksum(await grab(page, origin)));
                 continue;
             }
             if (session.trace.some((e) => e.line === "done") || session.errors.length) break;

@@ -41,6 +41,11 @@ game_version() {
 
 build_game() {
     local prefix=$1
+    # CMake keeps what pkg-config found: when the libraries' folder changes
+    # (new archives, a new compiler), it must look again.
+    if [[ "$(cat "$out/cmake/deps-prefix" 2>/dev/null)" != "$prefix" ]]; then
+        rm -f "$out/cmake/CMakeCache.txt"
+    fi
     # pkg-config finds Allegro's static libraries in the dependencies' folder
     # only. The ELF hardening flags (RELRO, PIE, fortify) mean nothing to
     # WebAssembly, whose memory is its own sandbox.
@@ -48,6 +53,7 @@ build_game() {
         emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DCOMETFALL_TESTS=OFF -DCOMETFALL_HARDENING=OFF >"$out/configure.log" 2>&1 ||
         { tail -n 30 "$out/configure.log" >&2; return 1; }
+    printf '%s\n' "$prefix" >"$out/cmake/deps-prefix"
     cmake --build "$out/cmake" -j2 --target cometfall cometfall-draw-boards
 }
 

@@ -4,7 +4,7 @@
 // builds' pixels can be compared (tools/web/test.sh):
 //
 //   board <name> <fnv-1a of the RGB bytes, hex> <pixels not black>
-//   shown <name>      the board was flipped and stays on screen for a second
+//   shown <name>      the board was flipped and stays on screen for 3 s
 //
 // The boards come from play with the game's own random source hook, fed by a
 // fixed sequence, so both builds place the same comets: the C libraries'
@@ -132,7 +132,7 @@ int main() {
         al_flip_display();
         std::printf("shown %s\n", board.name);
         std::fflush(stdout);
-        al_rest(1.0);
+        al_rest(3.0);
     }
     std::puts("done");
     std::fflush(stdout);

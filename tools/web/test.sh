@@ -18,10 +18,13 @@ install_packages() {
     tools/install-deps.sh
     local missing=() package
     # chromium and node for the browser, Xvfb for the Linux boards
-    for package in chromium nodejs npm xvfb xauth libgl1-mesa-dri python3; do
+    for package in chromium xvfb xauth libgl1-mesa-dri python3; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$package")
     done
+    # A node from elsewhere (which brings its own npm) will do as well.
+    command -v node >/dev/null || missing+=(nodejs)
+    command -v npm >/dev/null || missing+=(npm)
     [[ ${#missing[@]} -eq 0 ]] && return
     local sudo=()
     [[ $(id -u) -ne 0 ]] && sudo=(sudo)
