@@ -1,7 +1,7 @@
 // Times the page in headless Chromium (tools/web/bench.sh runs it, with the
 // same variables as test.mjs): load to the first trace line and to the first
 // frame shown, the ticks queued before that frame, then ticks and frames shown
-// per second over 10 s of play. Several loads; medians. Prints one JSON line.
+// drawn per second over 10 s of play. Several loads; medians. Prints one JSON line.
 import puppeteer from "puppeteer-core";
 
 const base = process.env.COMETFALL_WEB_URL;
@@ -12,8 +12,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 // Runs in the page before its own scripts: counts the trace's position lines
 // as the game writes them, and watches every animation frame for the first
-// one that shows something and for frames that differ from the one before
-// (the sky scrolls on every tick, so a new frame is a changed row of pixels).
+// one that shows something; and counts the frames the game draws.
 function watch() {
     const position = /^-?\d+:-?\d+$/;
     window.bench = { ticks: 0, firstTraceAt: null, firstFrameAt: null, ticksBeforeFrame: null, frames: 0 };
@@ -25,24 +24,26 @@ function watch() {
         }
         log(text, ...rest);
     };
+    // The game clears the back buffer once per frame it draws, first thing.
+    const clear = WebGLRenderingContext.prototype.clear;
+    WebGLRenderingContext.prototype.clear = function (...args) {
+        window.bench.frames++;
+        return clear.apply(this, args);
+    };
     const copy = document.createElement("canvas");
     copy.width = 800;
     copy.height = 1;
     const context = copy.getContext("2d", { willReadFrequently: true });
-    let last = "";
     const frame = () => {
         const game = document.getElementById("canvas");
         if (game) {
             context.drawImage(game, 0, 300, 800, 1, 0, 0, 800, 1);
             const data = context.getImageData(0, 0, 800, 1).data;
             const lit = data.some((value, i) => i % 4 !== 3 && value !== 0);
-            const row = data.join(",");
             if (lit && window.bench.firstFrameAt === null) {
                 window.bench.firstFrameAt = performance.now();
                 window.bench.ticksBeforeFrame = window.bench.ticks;
             }
-            if (lit && row !== last) window.bench.frames++;
-            last = row;
         }
         requestAnimationFrame(frame);
     };

@@ -96,13 +96,16 @@ native_figures() {
 }
 
 main() {
+    # The script again, inside Xvfb, for the native figures alone.
+    if [[ "${1:-}" == --native ]]; then
+        native_figures
+        return
+    fi
     [[ -f "$out/site/index.html" && -x "$native" ]] ||
         { echo "Build first: tools/web/test.sh (or tools/web/build.sh and the native build)" >&2; exit 1; }
     page_weight
     browser_figures
-    export -f native_figures native_first_trace now_ms cpu_ticks
-    export native
-    xvfb-run -a -s "-screen 0 1024x768x24" bash -c native_figures
+    xvfb-run -a -s "-screen 0 1024x768x24" "$0" --native
 }
 
 main "$@"
