@@ -96,8 +96,8 @@ build_sdl2() {
         files+=("$src/src/$dir"/*.c)
     done
     # SDL marks the JavaScript functions its files need with EM_JS_DEPS,
-    # which Debian 12's emscripten (3.1.6) does not know yet; there the game's
-    # link names them instead (tools/web/CMakeLists.txt).
+    # which Debian 12's emscripten (3.1.6) does not know yet. Only its audio
+    # device needs any that 3.1.6 leaves out, and the game opens none.
     cat >"$src/em_js_deps.h" <<'EOF2'
 #include <emscripten/emscripten.h>
 #ifndef EM_JS_DEPS
