@@ -408,12 +408,16 @@ async function playCases(browser) {
         const times = await page.evaluate(() => window.traceTimes);
         const between = (from, to) => times.filter((t) => t >= from && t < to).length;
         const whileHidden = between(hiddenAt, shownAt);
+        // The first wake-up of a hidden page may come a second late.
+        const late = between(hiddenAt + 1500, shownAt);
         const seconds = [0, 1, 2].map((s) => between(shownAt + 1000 * s, shownAt + 1000 * (s + 1)));
         // The ticks owed for the visible time up to the hide, already queued,
-        // are still played while hidden: a few, where a running clock would
-        // give 600.
-        const ok = whileHidden <= 10 && seconds.every((count) => count >= 50 && count <= 65);
-        return [ok, `${whileHidden} ticks while hidden; then ${seconds.join(", ")} per second`];
+        // are still played just after it (a running clock would give 600);
+        // after that, none.
+        const ok = late === 0 && whileHidden <= 30 &&
+            seconds.every((count) => count >= 50 && count <= 65);
+        return [ok, `${whileHidden} ticks while hidden, ${late} of them after its first 1.5 s; ` +
+            `then ${seconds.join(", ")} per second`];
     });
 
     await page.close();
