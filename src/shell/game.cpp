@@ -3,6 +3,7 @@
 #include "base/wrapping.hpp"
 #include "comets/collisions.hpp"
 #include "shell/lost_display.hpp"
+#include "shell/page.hpp"
 
 #include <algorithm>
 #include <allegro5/allegro_image.h>
@@ -66,6 +67,7 @@ int start_game(GameState& game) {
     // The timer runs from here: ticks queued while the images load are all
     // played before the first frame.
     al_start_timer(game.timer);
+    hold_timer_while_hidden(game.timer);
 
     game.background = al_load_bitmap("bg2.png");
     game.comet_image = al_load_bitmap("comet2.png");
@@ -192,8 +194,9 @@ static void draw_visible_rows(ALLEGRO_BITMAP* image, int top) {
 // Two copies of the sky one window height apart, at bg_y and bg_y - 600, so
 // that it scrolls down without a gap; of a window-sized image that is two
 // bands filling the window once. They are copied rather than blended: the
-// target holds black (cleared after the last flip, and black when the window
-// opens), and the image blended over black keeps its own colours. Copies
+// target holds black (cleared after the last flip, or before this frame where
+// the platform clears there, and black when the window opens), and the image
+// blended over black keeps its own colours. Copies
 // taller than the window overlap, and those blend as drawn.
 static void draw_background(ALLEGRO_BITMAP* image, int bg_y) {
     ALLEGRO_STATE blending;
@@ -220,7 +223,8 @@ void draw_frame(const GameState& game) {
 }
 
 void render_frame(const GameState& game) {
+    clear_back_buffer_at(FrameStep::before_drawing);
     draw_frame(game);
     al_flip_display();
-    al_clear_to_color(al_map_rgb(0, 0, 0));
+    clear_back_buffer_at(FrameStep::after_flip);
 }

@@ -69,5 +69,6 @@ void run_tick(GameState& game);
 // The frame's layers, back to front, on the current target. Only reads.
 void draw_frame(const GameState& game);
 
-// One frame: its layers, then flip, and clear the new back buffer to black.
+// One frame: its layers, then flip, and clear the new back buffer to black
+// (in a browser page the clear comes first instead: page.hpp).
 void render_frame(const GameState& game);

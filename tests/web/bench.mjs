@@ -1,0 +1,108 @@
+// Times the page in headless Chromium (tools/web/bench.sh runs it, with the
+// same variables as test.mjs): load to the first trace line and to the first
+// frame shown, the ticks queued before that frame, then ticks and frames shown
+// drawn per second over 10 s of play. Several loads; medians. Prints one JSON line.
+import puppeteer from "puppeteer-core";
+
+const base = process.env.COMETFALL_WEB_URL;
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+const loads = Number(process.env.COMETFALL_BENCH_LOADS || 5);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Runs in the page before its own scripts: counts the trace's position lines
+// as the game writes them, and watches every animation frame for the first
+// one that shows something; and counts the frames the game draws.
+function watch() {
+    const position = /^-?\d+:-?\d+$/;
+    window.bench = { ticks: 0, firstTraceAt: null, firstFrameAt: null, ticksBeforeFrame: null, frames: 0 };
+    const log = console.log.bind(console);
+    console.log = (text, ...rest) => {
+        if (position.test(String(text))) {
+            if (window.bench.firstTraceAt === null) window.bench.firstTraceAt = performance.now();
+            window.bench.ticks++;
+        }
+        log(text, ...rest);
+    };
+    // The game clears the back buffer once per frame it draws, first thing.
+    const clear = WebGLRenderingContext.prototype.clear;
+    WebGLRenderingContext.prototype.clear = function (...args) {
+        window.bench.frames++;
+        return clear.apply(this, args);
+    };
+    const copy = document.createElement("canvas");
+    copy.width = 800;
+    copy.height = 1;
+    const context = copy.getContext("2d", { willReadFrequently: true });
+    const frame = () => {
+        const game = document.getElementById("canvas");
+        if (game) {
+            context.drawImage(game, 0, 300, 800, 1, 0, 0, 800, 1);
+            const data = context.getImageData(0, 0, 800, 1).data;
+            const lit = data.some((value, i) => i % 4 !== 3 && value !== 0);
+            if (lit && window.bench.firstFrameAt === null) {
+                window.bench.firstFrameAt = performance.now();
+                window.bench.ticksBeforeFrame = window.bench.ticks;
+            }
+        }
+        requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+}
+
+async function main() {
+    const browser = await puppeteer.launch({
+        executablePath: chromium,
+        headless: true,
+        args: ["--no-sandbox", "--disable-background-networking", "--disable-component-update",
+            "--disable-sync", "--no-first-run", "--enable-unsafe-swiftshader"],
+    });
+    const runs = [];
+    for (let i = 0; i < loads; i++) {
+        const page = await browser.newPage();
+        await page.setViewport({ width: 1000, height: 900 });
+        await page.setCacheEnabled(false);
+        await page.evaluateOnNewDocument(watch);
+        await page.goto(base);
+        await page.waitForFunction(() => window.bench.firstFrameAt !== null, { timeout: 60000 });
+        const load = await page.evaluate(() => ({ ...window.bench }));
+        let play = null;
+        if (i === 0) {
+            // Play: the ship in motion, the rates over 10 s.
+            await sleep(2000);
+            const before = await page.evaluate(() => ({ ...window.bench, at: performance.now() }));
+            const origin = await page.$eval("#canvas", (c) => c.getBoundingClientRect().toJSON());
+            let step = 0;
+            const mover = setInterval(() => {
+                step++;
+                page.mouse.move(origin.x + 100 + ((step * 37) % 600), origin.y + 300 + ((step * 23) % 250))
+                    .catch(() => {});
+            }, 50);
+            await sleep(10000);
+            clearInterval(mover);
+            const after = await page.evaluate(() => ({ ...window.bench, at: performance.now() }));
+            const seconds = (after.at - before.at) / 1000;
+            play = {
+                ticksPerSecond: (after.ticks - before.ticks) / seconds,
+                framesPerSecond: (after.frames - before.frames) / seconds,
+            };
+        }
+        runs.push({ ...load, play });
+        await page.close();
+    }
+    await browser.close();
+    const result = {
+        loads,
+        firstTraceMs: Math.round(median(runs.map((r) => r.firstTraceAt))),
+        firstFrameMs: Math.round(median(runs.map((r) => r.firstFrameAt))),
+        ticksBeforeFirstFrame: runs.map((r) => r.ticksBeforeFrame),
+        ticksPerSecond: Number(runs[0].play.ticksPerSecond.toFixed(1)),
+        framesPerSecond: Number(runs[0].play.framesPerSecond.toFixed(1)),
+    };
+    console.log(JSON.stringify(result));
+}
+
+main().catch((error) => {
+    console.error(`bench: ${error}`);
+    process.exit(1);
+});

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Measures the browser build beside the native one, in the same run:
+#
+#   tools/web/bench.sh
+#
+# - the page's weight: .wasm, .js, .data and index.html, raw and gzip -9;
+# - in headless Chromium (tests/web/bench.mjs, median of 5 loads): load to
+#   the first trace line and to the first frame shown, the ticks queued
+#   before that frame, ticks and frames shown per second over 10 s of play;
+# - the native game under Xvfb: start to the first trace line (median of 5)
+#   and ticks per second over 10 s, with its CPU share.
+# A benchmark, not a test: it prints figures and judges none. Run
+# tools/web/test.sh (or build.sh) first: this one builds nothing.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+out=build/web
+native="$PWD/$out/native/cometfall"
+server_pid=""
+
+page_weight() {
+    local file raw packed total_raw=0 total_packed=0
+    printf '%-16s %10s %10s\n' file bytes gzip-9
+    for file in cometfall.wasm cometfall.js cometfall.data index.html; do
+        raw=$(stat -c %s "$out/site/$file")
+        packed=$(gzip -9 -c "$out/site/$file" | wc -c)
+        total_raw=$((total_raw + raw))
+        total_packed=$((total_packed + packed))
+        printf '%-16s %10d %10d\n' "$file" "$raw" "$packed"
+    done
+    printf '%-16s %10d %10d\n' total "$total_raw" "$total_packed"
+}
+
+stop_server() {
+    if [[ -n "$server_pid" ]]; then
+        kill "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+    fi
+}
+
+browser_figures() {
+    local log="$out/bench-server.log" port="" tries
+    python3 -u -m http.server --bind 127.0.0.1 --directory "$out/site" 0 >"$log" 2>&1 &
+    server_pid=$!
+    trap stop_server EXIT
+    for tries in $(seq 100); do
+        port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$log" | head -n 1)
+        [[ -n "$port" ]] && break
+        sleep 0.1
+    done
+    echo "browser: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
+        CHROMIUM="$(command -v chromium)" node tests/web/bench.mjs)"
+    stop_server
+}
+
+now_ms() { date +%s%3N; }
+
+# Milliseconds from the game's start to its first trace line, in Xvfb.
+native_first_trace() {
+    local trace=$1 start pid
+    start=$(now_ms)
+    (cd assets && exec "$native" >"$trace") &
+    pid=$!
+    while [[ ! -s "$trace" ]]; do sleep 0.005; done
+    echo $(($(now_ms) - start))
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+}
+
+# The game's CPU time so far, in clock ticks (user + system).
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+native_figures() {
+    local trace times=() i
+    trace=$(mktemp)
+    for i in 1 2 3 4 5; do
+        times+=("$(native_first_trace "$trace")")
+    done
+    local median
+    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p)
+    (cd assets && exec "$native" >"$trace") &
+    local pid=$! before cpu_before after cpu_after hz
+    sleep 2
+    before=$(grep -c ':' "$trace")
+    cpu_before=$(cpu_ticks "$pid")
+    sleep 10
+    after=$(grep -c ':' "$trace")
+    cpu_after=$(cpu_ticks "$pid")
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    rm -f "$trace"
+    hz=$(getconf CLK_TCK)
+    echo "native: first trace line after ${median} ms (median of ${times[*]})," \
+        "$(awk -v n=$((after - before)) 'BEGIN { printf "%.1f", n / 10 }') ticks/s," \
+        "CPU $(awk -v t=$((cpu_after - cpu_before)) -v hz="$hz" 'BEGIN { printf "%.0f", 100 * t / hz / 10 }')%"
+}
+
+main() {
+    # The script again, inside Xvfb, for the native figures alone.
+    if [[ "${1:-}" == --native ]]; then
+        native_figures
+        return
+    fi
+    [[ -f "$out/site/index.html" && -x "$native" ]] ||
+        { echo "Build first: tools/web/test.sh (or tools/web/build.sh and the native build)" >&2; exit 1; }
+    page_weight
+    browser_figures
+    xvfb-run -a -s "-screen 0 1024x768x24" "$0" --native
+}
+
+main "$@"

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Builds Cometfall for the browser with Debian's WebAssembly toolchain:
+#
+#   tools/web/build.sh
+#
+# writes build/web/site/ (index.html with the game's .js, .wasm and .data, all
+# by relative paths: any static host serves it from any folder) and
+# build/web/cometfall-<version>-web.zip (the same files, index.html at the
+# root). It installs emscripten and binaryen when they are missing, and
+# builds the libraries from the pinned archives first (tools/web/deps.sh,
+# cached outside the clone; COMETFALL_DEPS_DIR names a folder holding the
+# archives, which are downloaded otherwise).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+out=build/web
+
+# emcc runs its JavaScript steps in node; when node is not Debian's own, it
+# does not look in the folder where Debian installs acorn, which they need.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+
+install_packages() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$package")
+    done
+    [[ ${#missing[@]} -eq 0 ]] && return
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends \
+        "${missing[@]}"
+}
+
+# The version the desktop build names its package with.
+game_version() {
+    sed -n 's/^project(cometfall VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
+}
+
+build_game() {
+    local prefix=$1
+    # CMake keeps what pkg-config found: when the libraries' folder changes
+    # (new archives, a new compiler), it must look again.
+    if [[ "$(cat "$out/cmake/deps-prefix" 2>/dev/null)" != "$prefix" ]]; then
+        rm -f "$out/cmake/CMakeCache.txt"
+    fi
+    # pkg-config finds Allegro's static libraries in the dependencies' folder
+    # only. The ELF hardening flags (RELRO, PIE, fortify) mean nothing to
+    # WebAssembly, whose memory is its own sandbox.
+    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+        emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
+        -DCOMETFALL_TESTS=OFF -DCOMETFALL_HARDENING=OFF >"$out/configure.log" 2>&1 ||
+        { tail -n 30 "$out/configure.log" >&2; return 1; }
+    printf '%s\n' "$prefix" >"$out/cmake/deps-prefix"
+    cmake --build "$out/cmake" -j2 --target cometfall cometfall-draw-boards
+}
+
+# The page and the board-drawing page (for the tests), each in its folder.
+collect() {
+    local name
+    rm -rf "$out/site" "$out/boards"
+    mkdir -p "$out/site" "$out/boards"
+    cp "$out/cmake/cometfall.html" "$out/site/index.html"
+    for name in cometfall.js cometfall.wasm cometfall.data; do
+        cp "$out/cmake/$name" "$out/site/"
+    done
+    for name in html js wasm data; do
+        cp "$out/cmake/tools/web/cometfall-draw-boards.$name" "$out/boards/"
+    done
+    fix_package_id "$out/site"
+}
+
+# emscripten names the .data file in the .js by a random id, used only by a
+# browser-side cache the page does not turn on. An id made from the data's
+# own hash keeps the .js (and the zip) the same bytes from one build to the
+# next.
+fix_package_id() {
+    local site=$1 hash id
+    hash=$(sha256sum "$site/cometfall.data" | cut -c1-32)
+    id="${hash:0:8}-${hash:8:4}-${hash:12:4}-${hash:16:4}-${hash:20:12}"
+    sed -i -E "s/\"package_uuid\":\"[0-9a-f-]+\"/\"package_uuid\":\"$id\"/" "$site/cometfall.js"
+    grep -q "\"package_uuid\":\"$id\"" "$site/cometfall.js" ||
+        { echo "build.sh: no package id found in cometfall.js" >&2; return 1; }
+}
+
+# The zip, the same bytes from the same files: sorted names, fixed times
+# (the last commit's, as for the Debian package) and modes.
+make_zip() {
+    local zip=$1
+    local epoch
+    epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
+    rm -f "$zip"
+    python3 - "$out/site" "$zip" "$epoch" <<'EOF'
+import os, sys, time, zipfile
+site, target, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
+stamp = time.gmtime(max(epoch, 315532800))[:6]
+with zipfile.ZipFile(target + ".part", "w", zipfile.ZIP_DEFLATED) as archive:
+    for name in sorted(os.listdir(site)):
+        entry = zipfile.ZipInfo(name, stamp)
+        entry.compress_type = zipfile.ZIP_DEFLATED
+        entry.external_attr = 0o100644 << 16
+        with open(os.path.join(site, name), "rb") as data:
+            archive.writestr(entry, data.read(), compresslevel=9)
+os.replace(target + ".part", target)
+EOF
+}
+
+main() {
+    install_packages emscripten binaryen cmake make pkg-config python3
+    mkdir -p "$out"
+    local prefix
+    prefix=$(tools/web/deps.sh)
+    build_game "$prefix"
+    collect
+    local zip
+    zip="$out/cometfall-$(game_version)-web.zip"
+    make_zip "$zip"
+    echo "The page: $out/site/index.html (tools/web/serve.sh serves it)"
+    echo "The zip:  $zip"
+}
+
+main "$@"

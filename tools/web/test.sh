@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Tests the browser build in Debian's Chromium, headless:
+#
+#   tools/web/test.sh
+#
+# builds the page when needed (tools/web/build.sh), draws the fixed boards in
+# the Linux build under Xvfb for the pixel comparison, serves build/web on
+# 127.0.0.1 and drives Chromium through puppeteer-core (its version locked in
+# tests/web/package-lock.json). Each case prints PASS or FAIL; the last line
+# counts them, and any failure ends with status 1.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+out=build/web
+server_pid=""
+
+install_packages() {
+    tools/install-deps.sh
+    local missing=() package
+    # chromium and node for the browser, Xvfb for the Linux boards
+    for package in chromium xvfb xauth libgl1-mesa-dri python3; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$package")
+    done
+    # A node from elsewhere (which brings its own npm) will do as well.
+    command -v node >/dev/null || missing+=(nodejs)
+    command -v npm >/dev/null || missing+=(npm)
+    [[ ${#missing[@]} -eq 0 ]] && return
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends \
+        "${missing[@]}"
+}
+
+# The same boards drawn by the Linux build, in a real window under Xvfb, as
+# the reference the browser's pixels must match.
+draw_linux_boards() {
+    cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOMETFALL_TESTS=OFF >/dev/null
+    cmake --build "$out/native" -j2 --target cometfall-draw-boards cometfall
+    (cd assets && xvfb-run -a -s "-screen 0 1024x768x24" \
+        "../$out/native/tools/web/cometfall-draw-boards") >"$out/boards-linux.txt"
+}
+
+stop_server() {
+    if [[ -n "$server_pid" ]]; then
+        kill "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+    fi
+}
+
+# Serves build/web on a free port of 127.0.0.1; sets `url`.
+start_server() {
+    local log="$out/server.log"
+    python3 -u -m http.server --bind 127.0.0.1 --directory "$out" 0 >"$log" 2>&1 &
+    server_pid=$!
+    trap stop_server EXIT
+    local port="" tries
+    for tries in $(seq 100); do
+        port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$log" | head -n 1)
+        [[ -n "$port" ]] && break
+        sleep 0.1
+    done
+    [[ -n "$port" ]] || { echo "the web server did not start" >&2; cat "$log" >&2; exit 1; }
+    url="http://127.0.0.1:$port/"
+}
+
+main() {
+    install_packages
+    tools/web/build.sh
+    draw_linux_boards
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    start_server
+    COMETFALL_WEB_URL="$url" COMETFALL_BOARDS="$PWD/$out/boards-linux.txt" \
+        CHROMIUM="$(command -v chromium)" node tests/web/test.mjs
+}
+
+main "$@"
