@@ -158,6 +158,9 @@ main() {
     # Built beside its place and moved there only when complete, so that an
     # interrupted build is never taken for a finished one.
     work="$cache.part.$$"
+    # The sources' paths, which Allegro's file names carry into the .wasm, the
+    # same whatever the folder: the page is the same bytes from every build.
+    cflags+=("-ffile-prefix-map=$work=.")
     rm -rf "$work"
     mkdir -p "$work/prefix/include" "$work/prefix/lib"
     trap 'rm -rf "$work"' EXIT
