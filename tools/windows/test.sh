@@ -134,7 +134,7 @@ PY
 # the GUI subsystem, ASLR with high entropy and DEP, and the icon and version
 # information among its resources.
 pe_case() {
-    local exe=$1 headers dll allowed resources version_text
+    local exe=$1 headers dll allowed resources version_text symbols
     headers=$(x86_64-w64-mingw32-objdump -p "$exe")
     allowed='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|msvcrt|winmm|opengl32|gdiplus|shlwapi|psapi|uuid|dinput8|xinput1_3|dsound|d3d9|version|imm32|hid|setupapi)\.dll$'
     echo "imports:"
@@ -147,6 +147,12 @@ pe_case() {
     for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
         grep -qE "^\s+$flag\$" <<<"$headers" || { echo "no $flag"; return 1; }
     done
+    # The stack protector's and fortify's checks, in the build's executable
+    # before its symbol table was stripped for shipping.
+    symbols=$(x86_64-w64-mingw32-nm "$out/game/cometfall.exe")
+    grep -q ' T __stack_chk_fail$' <<<"$symbols" || { echo "no stack protector"; return 1; }
+    grep -qE ' T __[a-z]+_chk$' <<<"$symbols" || { echo "no fortified function"; return 1; }
+    echo "stack protector and fortify: $(grep -oE '__[a-z_]+_chk(_fail)?$' <<<"$symbols" | sort -u | tr '\n' ' ')"
     resources=$(wrestool -l "$exe")
     echo "$resources"
     grep -q -- '--type=14' <<<"$resources" || { echo "no icon"; return 1; }
