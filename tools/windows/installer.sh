@@ -79,7 +79,16 @@ while [[ -e "$program_dir" || -e "$shortcut" ]]; do
 done
 wineserver --wait || true
 [[ -z "$(uninstall_entry)" ]] || fail "the uninstall entry is still there"
-# Nor the uninstaller's copy of itself in the temporary folders.
-leftovers=$(find "$drive_c" \( -iname '*cometfall*' -o -iname '~nsu*' -o -iname 'Au_.exe' \) -print)
-[[ -z "$leftovers" ]] || fail "left behind: $leftovers"
-note "uninstalled: no files, no shortcut, no uninstall entry, nothing named cometfall in C:, no copy of the uninstaller"
+# Nor the uninstaller's copy of itself (Au_.exe in a ~nsu<n>.tmp folder of
+# the user's temporary folder), which ends by deleting itself. Its folder may
+# stay behind empty, as NSIS leaves it on Windows too: that is noted, not
+# failed.
+deadline=$((SECONDS + 20))
+while leftovers=$(find "$drive_c" \( -iname '*cometfall*' -o -iname 'Au_.exe' \
+    -o \( -iname '~nsu*' -not -empty \) \) -print) && [[ -n "$leftovers" ]]; do
+    ((SECONDS < deadline)) || fail "left behind: $leftovers"
+    sleep 0.2
+done
+empty=$(find "$drive_c" -iname '~nsu*' -empty -printf '%P ')
+note "uninstalled: no files, no shortcut, no uninstall entry, nothing named cometfall in C:," \
+    "no copy of the uninstaller${empty:+ (its empty folder stays: $empty)}"
