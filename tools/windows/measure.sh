@@ -32,6 +32,19 @@ cpu_ticks() {
     awk '{ print $14 + $15 }' "/proc/$1/stat"
 }
 
+# The wineserver of this run's prefix (Debian names its program wineserver64;
+# it inherits the prefix from the first Wine process it served).
+prefix_wineserver() {
+    local pid environment
+    for pid in $(pgrep wineserver || true); do
+        environment=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null || true)
+        if grep -qxF "WINEPREFIX=$WINEPREFIX" <<<"$environment"; then
+            echo "$pid"
+            return
+        fi
+    done
+}
+
 median() {
     sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
 }
@@ -62,16 +75,17 @@ one_round() {
     wait_window
     move_pointer 400 450
     sleep 2 # start-up done, images loaded, play under way
-    server=$(pgrep -x wineserver | head -n 1 || true)
+    server=$(prefix_wineserver)
     game_before=$(cpu_ticks "$game_pid")
     [[ -z "$server" ]] || server_before=$(cpu_ticks "$server")
     sleep 10
     game_after=$(cpu_ticks "$game_pid")
     [[ -z "$server" ]] || server_after=$(cpu_ticks "$server")
     close_game_cleanly
-    echo "$(((shown - started) / 1000000))" \
-        "$(((game_after - game_before) * 100 / ticks_per_second / 10))" \
-        "$(((server_after - server_before) * 100 / ticks_per_second / 10))"
+    awk -v ms=$(((shown - started) / 1000000)) -v game=$((game_after - game_before)) \
+        -v server=$((server_after - server_before)) -v hz="$ticks_per_second" \
+        'BEGIN { printf "%d %.1f %.1f\n", ms, game * 100 / hz / 10, server * 100 / hz / 10 }'
+
 }
 
 start_x
