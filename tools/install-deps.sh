@@ -35,9 +35,10 @@ case "${1:-}" in
         git curl ca-certificates)
     if [[ "$1" == --windows-test ]]; then
         # Wine (64-bit) under Xvfb, the X11 helper of the end-to-end tests and
-        # the Linux frames to compare with, objdump for the PE headers
+        # the Linux frames to compare with, objdump for the PE headers, python3
+        # to count pixels
         packages+=(wine wine64 xvfb xauth xdotool libx11-dev libgtest-dev libgl1-mesa-dri unzip
-            binutils)
+            binutils python3)
     fi
     ;;
 esac
