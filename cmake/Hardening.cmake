@@ -23,6 +23,23 @@ endif()
 option(COMETFALL_HARDENING "Build with the distribution's hardening flags (dpkg-buildflags)"
   ${cometfall_hardening_default})
 
+# Windows has no dpkg-buildflags to ask, and expects other things: the same
+# stack protector and fortify (the fortified functions come from GCC's libssp,
+# linked statically through -fstack-protector-strong), and executables that
+# load anywhere in the 64-bit address space (ASLR with high entropy:
+# --dynamicbase, --high-entropy-va) from pages that are never both written and
+# run (DEP: --nxcompat). Left out on Windows only: -fstack-clash-protection,
+# on which GCC 12's mingw-w64 compiler crashes, and -z relro, which the PE
+# linker does not take. tools/windows/deps.sh gives Allegro the same compile
+# flags.
+if(COMETFALL_HARDENING AND WIN32)
+  add_compile_options(-fstack-protector-strong "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
+  add_link_options(-fstack-protector-strong
+    -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+  message(STATUS "Hardening (Windows): stack protector, fortify, ASLR with high entropy, DEP")
+  return()
+endif()
+
 # Sets `out` to the list of flags dpkg-buildflags gives for `variable`
 # (CPPFLAGS, CXXFLAGS, LDFLAGS) with the hardening setting `setting`.
 function(cometfall_dpkg_buildflags setting variable out)

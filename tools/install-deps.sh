@@ -3,6 +3,10 @@
 #   tools/install-deps.sh         what building and playing needs
 #   tools/install-deps.sh --test  that, plus what the tests need
 #   tools/install-deps.sh --fuzz  that, plus clang for the fuzzer (tools/fuzz/run.sh)
+#   tools/install-deps.sh --windows       that, plus the Windows cross-build's
+#                                         (tools/windows/build.sh)
+#   tools/install-deps.sh --windows-test  that, plus Wine and what its tests
+#                                         need (tools/windows/test.sh)
 set -euo pipefail
 
 # dpkg-dev: dpkg-buildflags gives the build its hardening flags.
@@ -21,6 +25,21 @@ case "${1:-}" in
 --fuzz)
     # clang's libFuzzer and sanitizer runtimes
     packages+=(clang libclang-rt-14-dev)
+    ;;
+--windows | --windows-test)
+    # mingw-w64 with the posix thread model, GoogleTest's source for the
+    # Windows unit tests, icotool for the icon, NSIS for the installer, zip;
+    # git gives the time stamps (the last commit's), curl the pinned archives
+    # when no local copy is given
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest icoutils nsis zip
+        git curl ca-certificates)
+    if [[ "$1" == --windows-test ]]; then
+        # Wine (64-bit) under Xvfb, the X11 helper of the end-to-end tests and
+        # the Linux frames to compare with, objdump for the PE headers, python3
+        # to count pixels
+        packages+=(wine wine64 xvfb xauth xdotool libx11-dev libgtest-dev libgl1-mesa-dri unzip
+            binutils python3)
+    fi
     ;;
 esac
 

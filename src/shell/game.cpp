@@ -26,8 +26,8 @@ static int fail(const char* message) {
 }
 
 int start_game(GameState& game) {
-    // Before the library connects to the X server: from then on the
-    // connection may be lost at any moment.
+    // Before the library opens the display: from then on its connection
+    // may be lost at any moment.
     end_on_lost_display();
     // The library shuts itself down through atexit when the process ends.
     if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) {

@@ -8,8 +8,8 @@ inline constexpr char lost_display_line[] = "Lost the connection to the display!
 constexpr int lost_display_status = 1;
 
 // From now on, a lost display ends the process at once, from whichever thread
-// notices: the line above on standard error, then exit status 1. The display
-// is lost when the X server ends, when it drops this client (as xkill or a
-// desktop's Force Quit do), or when the window goes away under the game. Call
-// it before the graphics library connects to the X server.
+// notices: the line above on standard error, then exit status 1. Call it
+// before the graphics library opens the display. What "lost" means, and
+// whether it can happen at all, is the platform's: each platform's file
+// (lost_display_<platform>.cpp) says.
 void end_on_lost_display();

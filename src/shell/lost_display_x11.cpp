@@ -1,4 +1,7 @@
-// Ends the process cleanly, from whichever thread notices, when the display is lost.
+// X11: ends the process cleanly, from whichever thread notices, when the
+// display is lost: the X server ends, it drops this client (as xkill or a
+// desktop's Force Quit do), or the window goes away under the game. Set up
+// before the graphics library connects to the X server.
 #include "shell/lost_display.hpp"
 
 #include <X11/Xlib.h>

@@ -1,3 +1,8 @@
+// POSIX: a reader that goes away raises SIGPIPE, which would end the game, so
+// it is ignored and the write only fails. A closed descriptor 0, 1 or 2 gets
+// /dev/null, so that the trace and the start-up message never land in a file
+// the libraries open later (such as the connection to the X server), which
+// would take the lowest free descriptor. Lines end in "\n" as written.
 #include "shell/standard_streams.hpp"
 
 #include <cerrno>

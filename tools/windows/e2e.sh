@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# One end-to-end case of the Windows game under Wine, in its own Xvfb, with
+# the end-to-end tests' library (tests/e2e/lib.sh: Xvfb, the X11 helper that
+# finds, closes and captures the window, the trace helpers, the cleanup):
+#   e2e.sh <xtool> <assets> <cometfall.exe> <case>
+# tools/windows/test.sh runs every case and sets up Wine: WINEPREFIX (made
+# once per run), WINEDEBUG=-all (so that the game's standard error holds only
+# what the game writes), and WINEDLLOVERRIDES.
+#
+# Wine's own exit status is not trusted to say whether the program ran: a
+# case passes by what the game did (its window, its trace, its standard
+# error), and reads the status only once the game has shown that it ran.
+set -euo pipefail
+exe=$(realpath "$3")
+case_name=$4
+# shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
+source "$(dirname "$0")/../../tests/e2e/lib.sh" "" "$1" "$2"
+
+# The game as a player has it: cometfall.exe beside its images in a folder,
+# started there through Wine (the folder's allegro5.cfg, if any, is read
+# from beside the executable).
+game_bin="$scratch/wine-game"
+printf '#!/bin/sh\nexec wine ./cometfall.exe\n' >"$game_bin"
+chmod +x "$game_bin"
+
+game_folder() {
+    local dir
+    dir=$(make_game_dir "$@")
+    cp "$exe" "$dir/cometfall.exe"
+    echo "$dir"
+}
+
+# Waits for the window only, for cases whose trace cannot be read.
+wait_window_only() {
+    local geometry
+    geometry=$("$xtool_bin" wait-window "$game_pid" 60) ||
+        fail "the game showed no window within 60 s"
+    read -r window_id _ <<<"$geometry"
+}
+
+# The Windows DLLs that the game's process has loaded (Wine maps them as files).
+loaded_dlls() {
+    grep -o '[^/]*\.dll$' "/proc/$game_pid/maps" | tr '[:upper:]' '[:lower:]' | sort -u
+}
+
+# Pure white pixels (the bullets' colour) in the strip x 396..404, y 0..479
+# of a 24-bit BMP the X11 helper saved: above the ship, which waits at
+# (400, 540), in the column its shots rise in.
+white_in_column() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+offset, = struct.unpack_from("<I", data, 10)
+width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
+step = bits // 8
+stride = (width * step + 3) & ~3
+count = 0
+for y in range(0, 480):
+    row = offset + (abs(height) - 1 - y if height > 0 else y) * stride
+    for x in range(396, 405):
+        b, g, r = data[row + x * step: row + x * step + 3]
+        count += (r, g, b) == (255, 255, 255)
+print(count)
+PY
+}
+
+# Plays: the window opens at 800 x 600, a real pointer motion moves the
+# ship, the trace's lines end in "\n" alone, and a close request ends the
+# game with 0 and nothing on standard error. With a driver named, that one
+# draws (Allegro reads allegro5.cfg beside the executable), seen in the DLLs
+# the process loaded: Direct3D is d3d9.dll, OpenGL is opengl32.dll without it.
+case_play() {
+    local driver=$1 dlls
+    start_x
+    game_dir=$(game_folder bg2.png comet2.png ship3.png)
+    if [[ $driver == opengl ]]; then
+        printf '[graphics]\ndriver=opengl\n' >"$game_dir/allegro5.cfg"
+    fi
+    start_game "$game_dir"
+    wait_window
+    note "window $window_id: ${window_w}x${window_h}; first trace line $(head -n 1 "$game_dir/stdout")"
+    [[ "$window_w" -eq 800 && "$window_h" -eq 600 ]] ||
+        fail "the window is ${window_w}x${window_h}, not 800x600"
+    dlls=$(loaded_dlls)
+    case $driver in
+    direct3d) grep -qx d3d9.dll <<<"$dlls" || fail "no d3d9.dll in the game's process" ;;
+    opengl)
+        grep -qx opengl32.dll <<<"$dlls" || fail "no opengl32.dll in the game's process"
+        ! grep -qx d3d9.dll <<<"$dlls" || fail "d3d9.dll was loaded: Direct3D draws, not OpenGL"
+        ;;
+    esac
+    note "drawing with $driver"
+    move_pointer 300 400
+    wait_position "300:400" 15
+    move_pointer 520 210
+    wait_position "520:210" 15
+    note "the pointer moved the ship: 300:400, then 520:210"
+    ! grep -q $'\r' "$game_dir/stdout" || fail "the trace has a carriage return"
+    grep -qvE '^(-?[0-9]+:-?[0-9]+|col)$' "$game_dir/stdout" &&
+        fail "the trace has a line other than x:y or col: $(grep -vE '^(-?[0-9]+:-?[0-9]+|col)$' "$game_dir/stdout" | head -n 1)"
+    close_game_cleanly
+    note "closed with status 0, nothing on standard error; $(position_count) trace lines"
+}
+
+# Button 2 (X's button 3, the right one) cycles the weapon mode and button 1
+# fires: held in mode 0, button 1 fires once at the press and no more, so the
+# column above the ship is clear of shots a second later; after one press of
+# button 2 (mode 1, a fast stream while held) the same hold fills it.
+case_buttons() {
+    local quiet stream
+    start_x
+    game_dir=$(game_folder bg2.png comet2.png ship3.png)
+    start_game "$game_dir"
+    wait_window
+    move_pointer 400 540
+    wait_position "400:540" 15
+    xdotool mousedown 1
+    sleep 1.5
+    "$xtool_bin" screenshot "$window_id" "$game_dir/mode0.bmp" || fail "no screenshot"
+    xdotool mouseup 1
+    xdotool click 3
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.6
+    "$xtool_bin" screenshot "$window_id" "$game_dir/mode1.bmp" || fail "no screenshot"
+    xdotool mouseup 1
+    quiet=$(white_in_column "$game_dir/mode0.bmp")
+    stream=$(white_in_column "$game_dir/mode1.bmp")
+    note "white pixels above the ship: $quiet holding button 1 in mode 0, $stream in mode 1"
+    ((stream >= quiet + 100)) || fail "no stream of shots after button 2 and a held button 1"
+    # One click in mode 0 again (three more presses of button 2) fires a shot.
+    xdotool click --repeat 3 --delay 50 3
+    sleep 0.5
+    "$xtool_bin" screenshot "$window_id" "$game_dir/before.bmp" || fail "no screenshot"
+    xdotool click 1
+    sleep 0.15
+    "$xtool_bin" screenshot "$window_id" "$game_dir/shot.bmp" || fail "no screenshot"
+    quiet=$(white_in_column "$game_dir/before.bmp")
+    stream=$(white_in_column "$game_dir/shot.bmp")
+    note "white pixels above the ship: $quiet before a click in mode 0, $stream after it"
+    ((stream >= quiet + 8)) || fail "a click of button 1 in mode 0 fired no shot"
+    close_game_cleanly
+}
+
+# Without bg2.png the game names it in one line and ends with 255 (-1).
+case_missing_image() {
+    start_x
+    game_dir=$(game_folder comet2.png ship3.png)
+    start_game "$game_dir"
+    wait_game_exit 60
+    [[ "$(cat "$game_dir/stderr")" == "Failed to load background image!" ]] ||
+        fail "standard error holds \"$(cat "$game_dir/stderr")\""
+    cmp -s "$game_dir/stderr" <(printf 'Failed to load background image!\n') ||
+        fail "the line does not end in a lone \\n"
+    [[ $game_status -eq 255 ]] || fail "the game ended with status $game_status, not 255"
+    note "one line on standard error, status 255"
+}
+
+# Play goes on: the game runs, its window is there, and three screenshots in
+# a row, a quarter of a second apart, each differ from the one before.
+expect_play_goes_on() {
+    local shots=0 changes=0 deadline=$((SECONDS + 30))
+    "$xtool_bin" screenshot "$window_id" "$game_dir/shot0.bmp" || fail "no screenshot"
+    while ((changes < 3)); do
+        running "$game_pid" || fail "the game ended by itself"
+        ((SECONDS < deadline)) || fail "the window did not keep changing within 30 s"
+        sleep 0.25
+        shots=$((shots + 1))
+        "$xtool_bin" screenshot "$window_id" "$game_dir/shot$shots.bmp" || fail "the window is gone"
+        if cmp -s "$game_dir/shot$((shots - 1)).bmp" "$game_dir/shot$shots.bmp"; then
+            changes=0
+        else
+            changes=$((changes + 1))
+        fi
+    done
+}
+
+# `cometfall.exe | head -n 1`: head takes one line and goes; play goes on,
+# and a close request still ends the game with 0 and a silent stderr.
+case_head() {
+    local reader_pid deadline
+    start_x
+    game_dir=$(game_folder bg2.png comet2.png ship3.png)
+    {
+        (cd "$game_dir" && exec "$game_bin") 2>"$game_dir/stderr" &
+        echo $! >"$game_dir/pid"
+        status=0
+        wait $! || status=$?
+        echo "$status" >"$game_dir/status"
+    } | head -n 1 >"$game_dir/head.out" &
+    reader_pid=$!
+    deadline=$((SECONDS + 10))
+    until [[ -s "$game_dir/pid" ]]; do
+        ((SECONDS < deadline)) || fail "the pipeline did not start"
+        sleep 0.05
+    done
+    game_pid=$(cat "$game_dir/pid")
+    wait_window_only
+    deadline=$((SECONDS + 30))
+    while running "$reader_pid"; do
+        ((SECONDS < deadline)) || fail "head did not get its line within 30 s"
+        sleep 0.05
+    done
+    grep -qxE '[0-9]+:[0-9]+' "$game_dir/head.out" ||
+        fail "head read \"$(cat "$game_dir/head.out")\""
+    note "head read $(cat "$game_dir/head.out") and went"
+    expect_play_goes_on
+    "$xtool_bin" close "$window_id" || fail "could not send the close request"
+    deadline=$((SECONDS + 20))
+    while running "$game_pid" || [[ ! -s "$game_dir/status" ]]; do
+        ((SECONDS < deadline)) || fail "the game did not end within 20 s of the close request"
+        sleep 0.05
+    done
+    game_pid=""
+    wait "$reader_pid" || true
+    [[ "$(cat "$game_dir/status")" == 0 ]] ||
+        fail "the game ended with status $(cat "$game_dir/status") after a close request"
+    [[ ! -s "$game_dir/stderr" ]] || fail "the game wrote to stderr: $(cat "$game_dir/stderr")"
+    note "head gone, the game played on and closed with status 0"
+}
+
+# Standard output closed (`cometfall.exe >&-`): play goes on, closes with 0.
+case_stdout_closed() {
+    start_x
+    game_dir=$(game_folder bg2.png comet2.png ship3.png)
+    (cd "$game_dir" && exec "$game_bin" >&-) 2>"$game_dir/stderr" &
+    game_pid=$!
+    wait_window_only
+    expect_play_goes_on
+    close_game_cleanly
+    note "stdout closed: the game played on and closed with status 0"
+}
+
+"case_${case_name%%:*}" "${case_name#*:}"

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The installer under Wine (in the run's prefix, tools/windows/test.sh):
+#   installer.sh <xtool> <assets> <setup.exe> <version>
+# A silent install (/S) puts the game's files in Program Files, a Start Menu
+# shortcut that starts the game in its own folder, and the uninstall entry
+# with name, version and icon; the installed game plays and closes with 0; a
+# silent uninstall leaves none of it behind. Each step is judged by the files
+# and the registry, not by Wine's exit status.
+set -euo pipefail
+setup=$(realpath "$3")
+version=$4
+# shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
+source "$(dirname "$0")/../../tests/e2e/lib.sh" "" "$1" "$2"
+
+drive_c="$WINEPREFIX/drive_c"
+program_dir="$drive_c/Program Files/Cometfall"
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Cometfall.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cometfall'
+files=(cometfall.exe bg2.png comet2.png ship3.png README.txt uninstall.exe)
+
+# The uninstall entry's values as "name value" lines (empty when there is none).
+uninstall_entry() {
+    wine reg query "$key" 2>/dev/null | tr -d '\r' |
+        sed -n 's/^ *\([A-Za-z]*\) *REG_[A-Z_]* *\(.*\)$/\1 \2/p' || true
+}
+
+# Strings of at least 4 characters in a file, in UTF-16LE and in bytes.
+text_of() {
+    strings -n 4 -e l "$1"
+    strings -n 4 "$1"
+}
+
+start_x
+wine "$setup" /S || true
+for file in "${files[@]}"; do
+    [[ -f "$program_dir/$file" ]] || fail "the install left no $file in $program_dir"
+done
+note "installed: ${files[*]}"
+cmp -s "$program_dir/bg2.png" "$assets_dir/bg2.png" || fail "the installed bg2.png differs"
+
+[[ -f "$shortcut" ]] || fail "no Start Menu shortcut"
+# The link's target and its working folder are among its UTF-16 strings.
+link_text=$(text_of "$shortcut")
+grep -qiF 'C:\Program Files\Cometfall\cometfall.exe' <<<"$link_text" ||
+    fail "the shortcut does not lead to the installed game: $(tr '\n' ' ' <<<"$link_text")"
+grep -qixF 'C:\Program Files\Cometfall' <<<"$link_text" ||
+    fail "the shortcut does not start the game in its folder: $(tr '\n' ' ' <<<"$link_text")"
+note "Start Menu shortcut: the installed game, started in its own folder"
+
+entry=$(uninstall_entry)
+printf '    %s\n' "${entry//$'\n'/$'\n'    }"
+grep -qx 'DisplayName Cometfall' <<<"$entry" || fail "the uninstall entry has no name"
+grep -qx "DisplayVersion $version" <<<"$entry" || fail "the uninstall entry has no version $version"
+grep -qix 'DisplayIcon C:\\Program Files\\Cometfall\\cometfall.exe,0' <<<"$entry" ||
+    fail "the uninstall entry has no icon"
+grep -qix 'UninstallString "C:\\Program Files\\Cometfall\\uninstall.exe"' <<<"$entry" ||
+    fail "the uninstall entry names no uninstaller"
+note "uninstall entry: name, version, icon, uninstaller"
+
+# The installed game, started in its folder as the shortcut does.
+game_bin="$scratch/wine-installed"
+printf '#!/bin/sh\nexec wine ./cometfall.exe\n' >"$game_bin"
+chmod +x "$game_bin"
+start_game "$program_dir"
+wait_window
+move_pointer 333 444
+wait_position "333:444" 15
+close_game_cleanly
+note "the installed game played and closed with status 0"
+rm -f "$program_dir/stdout" "$program_dir/stderr" # the run's own output, written there by start_game
+
+wine "$program_dir/uninstall.exe" /S || true
+# The uninstaller copies itself away and runs from there: wait for its work.
+deadline=$((SECONDS + 60))
+while [[ -e "$program_dir" || -e "$shortcut" ]]; do
+    ((SECONDS < deadline)) ||
+        fail "the uninstall left $(find "$program_dir" "$shortcut" -print 2>/dev/null | tr '\n' ' ')"
+    sleep 0.2
+done
+wineserver --wait || true
+[[ -z "$(uninstall_entry)" ]] || fail "the uninstall entry is still there"
+# Nor the uninstaller's copy of itself (Au_.exe in a ~nsu<n>.tmp folder of
+# the user's temporary folder), which ends by deleting itself. Its folder may
+# stay behind empty, as NSIS leaves it on Windows too: that is noted, not
+# failed.
+deadline=$((SECONDS + 20))
+while leftovers=$(find "$drive_c" \( -iname '*cometfall*' -o -iname 'Au_.exe' \
+    -o \( -iname '~nsu*' -not -empty \) \) -print) && [[ -n "$leftovers" ]]; do
+    ((SECONDS < deadline)) || fail "left behind: $leftovers"
+    sleep 0.2
+done
+empty=$(find "$drive_c" -iname '~nsu*' -empty -printf '%P ')
+note "uninstalled: no files, no shortcut, no uninstall entry, nothing named cometfall in C:," \
+    "no copy of the uninstaller${empty:+ (its empty folder stays: $empty)}"
