@@ -7,6 +7,10 @@
 #                                         (tools/windows/build.sh)
 #   tools/install-deps.sh --windows-test  that, plus Wine and what its tests
 #                                         need (tools/windows/test.sh)
+#   tools/install-deps.sh --web           that, plus the browser build's
+#                                         (tools/web/build.sh)
+#   tools/install-deps.sh --web-test      that, plus Chromium, node and what
+#                                         its tests need (tools/web/test.sh)
 set -euo pipefail
 
 # dpkg-dev: dpkg-buildflags gives the build its hardening flags.
@@ -39,6 +43,17 @@ case "${1:-}" in
         # to count pixels
         packages+=(wine wine64 xvfb xauth xdotool libx11-dev libgtest-dev libgl1-mesa-dri unzip
             binutils python3)
+    fi
+    ;;
+--web | --web-test)
+    # Debian's own WebAssembly toolchain; python3 writes the zip
+    packages+=(emscripten binaryen python3)
+    if [[ "$1" == --web-test ]]; then
+        # Chromium for the page, Xvfb for the Linux boards to compare with
+        packages+=(chromium xvfb xauth libgl1-mesa-dri)
+        # A node from elsewhere (which brings its own npm) will do as well.
+        command -v node >/dev/null || packages+=(nodejs)
+        command -v npm >/dev/null || packages+=(npm)
     fi
     ;;
 esac

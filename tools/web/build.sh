@@ -19,21 +19,6 @@ out=build/web
 # does not look in the folder where Debian installs acorn, which they need.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 
-install_packages() {
-    local missing=() package
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-            missing+=("$package")
-    done
-    [[ ${#missing[@]} -eq 0 ]] && return
-    local sudo=()
-    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends \
-        "${missing[@]}"
-}
-
 # The version the desktop build names its package with.
 game_version() {
     sed -n 's/^project(cometfall VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
@@ -108,7 +93,7 @@ EOF
 }
 
 main() {
-    install_packages emscripten binaryen cmake make pkg-config python3
+    tools/install-deps.sh --web >&2
     mkdir -p "$out"
     local prefix
     prefix=$(tools/web/deps.sh)

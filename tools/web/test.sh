@@ -14,26 +14,6 @@ cd "$(dirname "$0")/../.."
 out=build/web
 server_pid=""
 
-install_packages() {
-    tools/install-deps.sh
-    local missing=() package
-    # chromium and node for the browser, Xvfb for the Linux boards
-    for package in chromium xvfb xauth libgl1-mesa-dri python3; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-            missing+=("$package")
-    done
-    # A node from elsewhere (which brings its own npm) will do as well.
-    command -v node >/dev/null || missing+=(nodejs)
-    command -v npm >/dev/null || missing+=(npm)
-    [[ ${#missing[@]} -eq 0 ]] && return
-    local sudo=()
-    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends \
-        "${missing[@]}"
-}
-
 # The same boards drawn by the Linux build, in a real window under Xvfb, as
 # the reference the browser's pixels must match.
 draw_linux_boards() {
@@ -67,7 +47,7 @@ start_server() {
 }
 
 main() {
-    install_packages
+    tools/install-deps.sh --web-test
     tools/web/build.sh
     draw_linux_boards
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
