@@ -255,3 +255,86 @@ wait_position() {
         sleep 0.05
     done
 }
+
+# Waits up to $1 seconds (30 by default) for the game's window; sets
+# window_id. Unlike wait_window it needs no trace, for the cases that cannot
+# read one.
+# shellcheck disable=SC2120 # the limit is optional
+wait_window_only() {
+    local geometry limit=${1:-30}
+    geometry=$("$xtool_bin" wait-window "$game_pid" "$limit") ||
+        fail "the game showed no window within $limit s"
+    read -r window_id _ <<<"$geometry"
+}
+
+# Play goes on: the game still runs, its window is still there, and three
+# screenshots in a row, a quarter of a second apart, each differ from the one
+# before (within $1 seconds, 20 by default, so that start-up may take its time).
+# shellcheck disable=SC2120 # the limit is optional
+expect_play_goes_on() {
+    local shots=0 changes=0 limit=${1:-20} deadline
+    deadline=$((SECONDS + limit))
+    "$xtool_bin" screenshot "$window_id" "$game_dir/shot0.png" ||
+        fail "no screenshot of the window"
+    while ((changes < 3)); do
+        running "$game_pid" || fail "the game ended by itself"
+        ((SECONDS < deadline)) || fail "the window did not keep changing within $limit s"
+        sleep 0.25
+        shots=$((shots + 1))
+        "$xtool_bin" screenshot "$window_id" "$game_dir/shot$shots.png" ||
+            fail "the window is gone"
+        if cmp -s "$game_dir/shot$((shots - 1)).png" "$game_dir/shot$shots.png"; then
+            changes=0
+        else
+            changes=$((changes + 1))
+        fi
+    done
+}
+
+# Starts the game in $game_dir as the first command of a real pipeline into
+# `head -n 1`, which writes its line to $game_dir/head.out. A subshell notes
+# the game's pid and, once it ends, its exit status ($game_dir/status). Sets
+# game_pid and pipeline_pid, waits up to $1 seconds (30 by default) for the
+# window, then for head to take its line and go; the game must outlive it.
+# shellcheck disable=SC2120 # the limit is optional
+pipe_game_into_head() {
+    local deadline
+    {
+        (cd "$game_dir" && exec "$game_bin") 2>"$game_dir/stderr" &
+        echo $! >"$game_dir/pid"
+        status=0
+        wait $! || status=$?
+        echo "$status" >"$game_dir/status"
+    } | head -n 1 >"$game_dir/head.out" &
+    pipeline_pid=$!
+    deadline=$((SECONDS + 10))
+    until [[ -s "$game_dir/pid" ]]; do
+        ((SECONDS < deadline)) || fail "the pipeline did not start"
+        sleep 0.05
+    done
+    game_pid=$(cat "$game_dir/pid")
+    wait_window_only "${1:-30}"
+    deadline=$((SECONDS + 30))
+    while running "$pipeline_pid"; do
+        ((SECONDS < deadline)) || fail "head did not get its line within 30 s"
+        sleep 0.05
+    done
+}
+
+# Closes the game of pipe_game_into_head: it must end with status 0 and say
+# nothing on stderr. The game is not a child of this shell: this waits for its
+# pid to go, then for the status its subshell wrote.
+close_piped_game() {
+    local deadline
+    "$xtool_bin" close "$window_id" || fail "could not send the close request"
+    deadline=$((SECONDS + 20))
+    while running "$game_pid" || [[ ! -s "$game_dir/status" ]]; do
+        ((SECONDS < deadline)) || fail "the game did not end within 20 s of the close request"
+        sleep 0.05
+    done
+    game_pid=""
+    wait "$pipeline_pid" || true # the whole pipeline, now that both ends are gone
+    [[ "$(cat "$game_dir/status")" == 0 ]] ||
+        fail "the game ended with status $(cat "$game_dir/status") after a close request"
+    expect_no_own_words "$game_dir/stderr" "the game wrote to stderr"
+}

@@ -30,14 +30,6 @@ game_folder() {
     echo "$dir"
 }
 
-# Waits for the window only, for cases whose trace cannot be read.
-wait_window_only() {
-    local geometry
-    geometry=$("$xtool_bin" wait-window "$game_pid" 60) ||
-        fail "the game showed no window within 60 s"
-    read -r window_id _ <<<"$geometry"
-}
-
 # The Windows DLLs that the game's process has loaded (Wine maps them as files).
 loaded_dlls() {
     grep -o '[^/]*\.dll$' "/proc/$game_pid/maps" | tr '[:upper:]' '[:lower:]' | sort -u
@@ -156,66 +148,17 @@ case_missing_image() {
     note "one line on standard error, status 255"
 }
 
-# Play goes on: the game runs, its window is there, and three screenshots in
-# a row, a quarter of a second apart, each differ from the one before.
-expect_play_goes_on() {
-    local shots=0 changes=0 deadline=$((SECONDS + 30))
-    "$xtool_bin" screenshot "$window_id" "$game_dir/shot0.bmp" || fail "no screenshot"
-    while ((changes < 3)); do
-        running "$game_pid" || fail "the game ended by itself"
-        ((SECONDS < deadline)) || fail "the window did not keep changing within 30 s"
-        sleep 0.25
-        shots=$((shots + 1))
-        "$xtool_bin" screenshot "$window_id" "$game_dir/shot$shots.bmp" || fail "the window is gone"
-        if cmp -s "$game_dir/shot$((shots - 1)).bmp" "$game_dir/shot$shots.bmp"; then
-            changes=0
-        else
-            changes=$((changes + 1))
-        fi
-    done
-}
-
 # `cometfall.exe | head -n 1`: head takes one line and goes; play goes on,
 # and a close request still ends the game with 0 and a silent stderr.
 case_head() {
-    local reader_pid deadline
     start_x
     game_dir=$(game_folder bg2.png comet2.png ship3.png)
-    {
-        (cd "$game_dir" && exec "$game_bin") 2>"$game_dir/stderr" &
-        echo $! >"$game_dir/pid"
-        status=0
-        wait $! || status=$?
-        echo "$status" >"$game_dir/status"
-    } | head -n 1 >"$game_dir/head.out" &
-    reader_pid=$!
-    deadline=$((SECONDS + 10))
-    until [[ -s "$game_dir/pid" ]]; do
-        ((SECONDS < deadline)) || fail "the pipeline did not start"
-        sleep 0.05
-    done
-    game_pid=$(cat "$game_dir/pid")
-    wait_window_only
-    deadline=$((SECONDS + 30))
-    while running "$reader_pid"; do
-        ((SECONDS < deadline)) || fail "head did not get its line within 30 s"
-        sleep 0.05
-    done
+    pipe_game_into_head 60
     grep -qxE '[0-9]+:[0-9]+' "$game_dir/head.out" ||
         fail "head read \"$(cat "$game_dir/head.out")\""
     note "head read $(cat "$game_dir/head.out") and went"
-    expect_play_goes_on
-    "$xtool_bin" close "$window_id" || fail "could not send the close request"
-    deadline=$((SECONDS + 20))
-    while running "$game_pid" || [[ ! -s "$game_dir/status" ]]; do
-        ((SECONDS < deadline)) || fail "the game did not end within 20 s of the close request"
-        sleep 0.05
-    done
-    game_pid=""
-    wait "$reader_pid" || true
-    [[ "$(cat "$game_dir/status")" == 0 ]] ||
-        fail "the game ended with status $(cat "$game_dir/status") after a close request"
-    [[ ! -s "$game_dir/stderr" ]] || fail "the game wrote to stderr: $(cat "$game_dir/stderr")"
+    expect_play_goes_on 30
+    close_piped_game
     note "head gone, the game played on and closed with status 0"
 }
 
@@ -225,8 +168,8 @@ case_stdout_closed() {
     game_dir=$(game_folder bg2.png comet2.png ship3.png)
     (cd "$game_dir" && exec "$game_bin" >&-) 2>"$game_dir/stderr" &
     game_pid=$!
-    wait_window_only
-    expect_play_goes_on
+    wait_window_only 60
+    expect_play_goes_on 30
     close_game_cleanly
     note "stdout closed: the game played on and closed with status 0"
 }
