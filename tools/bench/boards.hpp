@@ -1,15 +1,18 @@
 #pragma once
 
-// Every board the benchmarks time, built in one place: the typical and the
-// worst boards of the tick and memory-frame benchmarks (units.hpp), and the
-// crowded board the frame is timed on in a real window (the --frames and
-// --play modes, frames.hpp and play.hpp) and checked on pixel for pixel (the
-// frame-match test, tests/shell/frame_match_test.cpp), so that the test
-// checks what the benchmark times.
+// Every board the benchmarks time is built in this folder, in two files:
+// - here, the boards laid out by hand from the game alone: the crowded board
+//   the frame is timed on in a real window (the --frames and --play modes,
+//   frames.hpp and play.hpp) and checked on pixel for pixel (the frame-match
+//   test, tests/shell/frame_match_test.cpp, and the Windows and browser
+//   builds' frame comparisons), so that the tests check what the benchmark
+//   times; they build on every platform;
+// - in played_boards.hpp, the typical and the worst boards of the tick and
+//   memory-frame benchmarks (units.hpp), which need the simulator, a tool of
+//   the Linux build.
 
 #include "grid/grid.hpp"
 #include "shell/game.hpp"
-#include "sim.hpp"
 
 // Fills slots 0 to count - 1 with a pile of blocks: one a cell from the
 // bottom row up, left to right within a row, resting on the cell centres;
@@ -21,13 +24,3 @@ void pile_blocks(Block block[], int count);
 // (pile_blocks); 8 comets in the window, the first partly above it; 10
 // bullets; the ship low in the middle. The images are left unset.
 void frame_board(GameState& game, int blocks);
-
-// Typical play: snapshots every 1,000 ticks of random play, from tick 3,000
-// on, every pass checked as the simulator plays. Made on the first call; a
-// violation ends the process with status 1.
-constexpr int typical_count = 24;
-const SimSnapshot* typical_boards();
-
-// The fullest tick the pools allow: 20 live comets, 50 live bullets, 600
-// blocks of which 300 fall, mode 2. Made on the first call.
-const SimSnapshot& worst_board();

@@ -1,7 +1,7 @@
 // The frame benchmarks on memory (units.hpp): draw_frame and the clear on a
 // memory bitmap, with test images, on the typical and the worst boards.
 
-#include "boards.hpp"
+#include "played_boards.hpp"
 #include "units.hpp"
 
 #include <allegro5/allegro.h>

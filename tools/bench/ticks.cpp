@@ -1,7 +1,7 @@
 // The tick benchmarks (units.hpp): run_tick, and the mirror's tick with the
 // reference steps, on the typical and the worst boards.
 
-#include "boards.hpp"
+#include "played_boards.hpp"
 #include "mirror.hpp"
 #include "random.hpp"
 #include "reference.hpp"
