@@ -14,7 +14,8 @@ set -euo pipefail
 exe=$(realpath "$3")
 case_name=$4
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
-source "$(dirname "$0")/../../tests/e2e/lib.sh" "" "$1" "$2"
+source "$(dirname "$0")/../../tests/e2e/lib.sh"
+e2e_init "" "$1" "$2"
 
 # The game as a player has it: cometfall.exe beside its images in a folder,
 # started there through Wine (the folder's allegro5.cfg, if any, is read

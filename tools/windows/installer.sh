@@ -10,7 +10,8 @@ set -euo pipefail
 setup=$(realpath "$3")
 version=$4
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
-source "$(dirname "$0")/../../tests/e2e/lib.sh" "" "$1" "$2"
+source "$(dirname "$0")/../../tests/e2e/lib.sh"
+e2e_init "" "$1" "$2"
 
 drive_c="$WINEPREFIX/drive_c"
 program_dir="$drive_c/Program Files/Cometfall"
@@ -67,7 +68,7 @@ move_pointer 333 444
 wait_position "333:444" 15
 close_game_cleanly
 note "the installed game played and closed with status 0"
-rm -f "$program_dir/stdout" "$program_dir/stderr" # the run's own output, written there by start_game
+rm -f "$program_dir"/stdout "$program_dir"/stderr* # the run's own output, written there by start_game and its checks
 
 wine "$program_dir/uninstall.exe" /S || true
 # The uninstaller copies itself away and runs from there: wait for its work.

@@ -20,7 +20,8 @@ exe=$(find "$root/build/windows/test/unzipped" -name cometfall.exe | head -n 1)
     exit 1
 }
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
-source "$root/tests/e2e/lib.sh" "" "$xtool" "$root/assets"
+source "$root/tests/e2e/lib.sh"
+e2e_init "" "$xtool" "$root/assets"
 export WINEPREFIX="$root/build/windows/test/wine"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEDEBUG=-all
 trap 'cleanup; wineserver -k 2>/dev/null || true' EXIT
