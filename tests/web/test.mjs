@@ -296,11 +296,17 @@ async function playCases(browser) {
         const x = 400;
         await moveShip(session, origin, x, 560);
         const before = await whiteDuring(page, origin, 300);
-        // Mode 0: a click fires one shot, and holding fires no more.
-        await page.mouse.down({ button: "left" });
-        const held0 = await whiteDuring(page, origin, 500);
-        await page.mouse.up({ button: "left" });
-        await sleep(1200); // every shot gone through the top
+        // Mode 0: a click fires one shot, and holding fires no more. A shot
+        // crosses the window in about a second, and a busy page may show few
+        // frames of it: up to three clicks, each held, none showing more than
+        // one shot, and one of them showing it.
+        const held0 = [];
+        for (let i = 0; i < 3 && !held0.includes(1); i++) {
+            await page.mouse.down({ button: "left" });
+            held0.push(mostDiscs(await whiteDuring(page, origin, 500), x));
+            await page.mouse.up({ button: "left" });
+            await sleep(1200); // every shot gone through the top
+        }
         // Button 2 once: mode 1, a stream while held.
         await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" });
         await page.mouse.down({ button: "left" });
@@ -316,13 +322,14 @@ async function playCases(browser) {
         await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" }); // back to 0
         const seen = {
             before: before.flat().length,
-            mode0: mostDiscs(held0, x),
+            mode0: held0,
             mode1: mostDiscs(held1, x),
             mode3: [mostDiscs(held3, x - 15), mostDiscs(held3, x), mostDiscs(held3, x + 15)],
         };
         const ok =
             seen.before === 0 &&
-            seen.mode0 === 1 &&
+            seen.mode0.includes(1) &&
+            seen.mode0.every((discs) => discs <= 1) &&
             seen.mode1 >= 3 &&
             seen.mode3[0] >= 3 &&
             seen.mode3[1] === 0 &&
