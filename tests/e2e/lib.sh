@@ -49,6 +49,21 @@ fail() {
 
 note() { echo "  $*"; }
 
+# Waits until the command given after the first two arguments succeeds,
+# trying it every 50 ms, for at most $1 seconds; past that, fails the test
+# with "$2 within $1 s". The command may itself call fail, to stop waiting at
+# once when what it waits for can no longer come (the game ended, say).
+#   wait_until 30 "no trace line" test -s "$game_dir/stdout"
+wait_until() {
+    local limit=$1 what=$2 deadline
+    shift 2
+    deadline=$((SECONDS + limit))
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "$what within $limit s"
+        sleep 0.05
+    done
+}
+
 # The GL driver's and the X libraries' own lines, allowed on stderr.
 # shellcheck source-path=SCRIPTDIR source=driver_lines.sh
 source "$(dirname "${BASH_SOURCE[0]}")/driver_lines.sh"
@@ -79,22 +94,25 @@ e2e_init() {
 # options given replace the default screen, 1024x768 at 24 bits.
 # shellcheck disable=SC2120 # the options are optional
 start_x() {
-    local number_file="$scratch/display" deadline=$((SECONDS + 20))
+    local number_file="$scratch/display"
     local options=("$@")
     ((${#options[@]} > 0)) || options=(-screen 0 1024x768x24)
     : >"$number_file"
     Xvfb -displayfd 3 "${options[@]}" -nolisten tcp 3>"$number_file" \
         >"$scratch/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    until [[ -s "$number_file" ]]; do
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-        ((SECONDS < deadline)) || fail "Xvfb gave no display number within 20 s"
-        sleep 0.05
-    done
+    wait_until 20 "Xvfb gave no display number" display_number_written "$number_file"
     DISPLAY=":$(head -n 1 "$number_file")"
     export DISPLAY
     # Keep the pointer off the game's window until a test moves it there.
     xdotool mousemove 1023 767
+}
+
+# True once Xvfb has written its display number to $1; fails when it ended.
+display_number_written() {
+    [[ -s "$1" ]] && return 0
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+    return 1
 }
 
 # Prints a display number that no X server serves: neither a socket nor a
@@ -154,12 +172,15 @@ child_running() {
 # Waits at most $3 seconds for the process $1, the installed command, to run
 # the program $2 as its child; sets game_pid to the child's.
 wait_for_child() {
-    local deadline=$((SECONDS + $3))
-    until game_pid=$(child_running "$1" "$2"); do
-        running "$1" || fail "the command ended before starting the game"
-        ((SECONDS < deadline)) || fail "the command did not start the game within $3 s"
-        sleep 0.05
-    done
+    wait_until "$3" "the command did not start the game" game_started_by "$1" "$2"
+}
+
+# True once the command $1 runs the program $2, whose pid goes to game_pid;
+# fails when the command ended first.
+game_started_by() {
+    game_pid=$(child_running "$1" "$2") && return 0
+    running "$1" || fail "the command ended before starting the game"
+    return 1
 }
 
 # Expects the game (game_pid) to run in the folder $1, its data folder.
@@ -196,16 +217,19 @@ wait_game_exit() {
 # appears before the mouse is hooked up, the first tick comes after. Sets
 # window_id, window_w, window_h, window_x, window_y.
 wait_window() {
-    local geometry deadline=$((SECONDS + 30))
+    local geometry
     geometry=$("$xtool_bin" wait-window "$game_pid" 30) ||
         fail "the game showed no window within 30 s"
     # shellcheck disable=SC2034 # read by the scripts that source this file
     read -r window_id window_w window_h window_x window_y <<<"$geometry"
-    until [[ -s "$game_dir/stdout" ]]; do
-        running "$game_pid" || fail "the game ended before its first tick"
-        ((SECONDS < deadline)) || fail "no trace line within 30 s"
-        sleep 0.05
-    done
+    wait_until 30 "no trace line" game_wrote_a_line
+}
+
+# True once the game has written a trace line; fails when it ended first.
+game_wrote_a_line() {
+    [[ -s "$game_dir/stdout" ]] && return 0
+    running "$game_pid" || fail "the game ended before its first tick"
+    return 1
 }
 
 # Asks the window to close as a window manager would, then expects a clean end.
@@ -248,12 +272,14 @@ last_position() {
 
 # Waits at most $2 seconds for the last position line to be $1.
 wait_position() {
-    local deadline=$((SECONDS + $2))
-    until [[ "$(last_position)" == "$1" ]]; do
-        running "$game_pid" || fail "the game ended while waiting for the line $1"
-        ((SECONDS < deadline)) || fail "the trace did not reach $1 within $2 s"
-        sleep 0.05
-    done
+    wait_until "$2" "the trace did not reach $1" trace_is_at "$1"
+}
+
+# True when the last position line is $1; fails when the game has ended.
+trace_is_at() {
+    [[ "$(last_position)" == "$1" ]] && return 0
+    running "$game_pid" || fail "the game ended while waiting for the line $1"
+    return 1
 }
 
 # Waits up to $1 seconds (30 by default) for the game's window; sets
@@ -298,7 +324,6 @@ expect_play_goes_on() {
 # window, then for head to take its line and go; the game must outlive it.
 # shellcheck disable=SC2120 # the limit is optional
 pipe_game_into_head() {
-    local deadline
     {
         (cd "$game_dir" && exec "$game_bin") 2>"$game_dir/stderr" &
         echo $! >"$game_dir/pid"
@@ -307,31 +332,24 @@ pipe_game_into_head() {
         echo "$status" >"$game_dir/status"
     } | head -n 1 >"$game_dir/head.out" &
     pipeline_pid=$!
-    deadline=$((SECONDS + 10))
-    until [[ -s "$game_dir/pid" ]]; do
-        ((SECONDS < deadline)) || fail "the pipeline did not start"
-        sleep 0.05
-    done
+    wait_until 10 "the pipeline did not start" test -s "$game_dir/pid"
     game_pid=$(cat "$game_dir/pid")
     wait_window_only "${1:-30}"
-    deadline=$((SECONDS + 30))
-    while running "$pipeline_pid"; do
-        ((SECONDS < deadline)) || fail "head did not get its line within 30 s"
-        sleep 0.05
-    done
+    wait_until 30 "head did not get its line" gone "$pipeline_pid"
 }
+
+# True once the process $1 has ended.
+gone() { ! running "$1"; }
+
+# True once the piped game has gone and its subshell has written its status.
+piped_game_ended() { gone "$game_pid" && [[ -s "$game_dir/status" ]]; }
 
 # Closes the game of pipe_game_into_head: it must end with status 0 and say
 # nothing on stderr. The game is not a child of this shell: this waits for its
 # pid to go, then for the status its subshell wrote.
 close_piped_game() {
-    local deadline
     "$xtool_bin" close "$window_id" || fail "could not send the close request"
-    deadline=$((SECONDS + 20))
-    while running "$game_pid" || [[ ! -s "$game_dir/status" ]]; do
-        ((SECONDS < deadline)) || fail "the game did not end within 20 s of the close request"
-        sleep 0.05
-    done
+    wait_until 20 "the game did not end after the close request" piped_game_ended
     game_pid=""
     wait "$pipeline_pid" || true # the whole pipeline, now that both ends are gone
     [[ "$(cat "$game_dir/status")" == 0 ]] ||
