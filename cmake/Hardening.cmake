@@ -32,7 +32,7 @@ option(COMETFALL_HARDENING "Build with the distribution's hardening flags (dpkg-
 # on which GCC 12's mingw-w64 compiler crashes, and -z relro, which the PE
 # linker does not take. tools/windows/deps.sh gives Allegro the same compile
 # flags.
-if(COMETFALL_HARDENING AND WIN32)
+if(COMETFALL_HARDENING AND COMETFALL_PLATFORM STREQUAL "windows")
   add_compile_options(-fstack-protector-strong "$<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>")
   add_link_options(-fstack-protector-strong
     -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)

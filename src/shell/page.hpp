@@ -3,7 +3,7 @@
 // What differs when the game runs in a browser page rather than in a window of
 // its own: when the back buffer is cleared, and what happens to the clock
 // while the player cannot see the game. The page's file (page_web.cpp) says
-// why; the desktop's (desktop.cpp) keeps the game's own order and clock.
+// why; the desktop's (page_desktop.cpp) keeps the game's own order and clock.
 
 #include <allegro5/allegro.h>
 
