@@ -4,7 +4,12 @@
 # uses, clones this repository's current commit into it and runs
 # tools/test.sh there as root, as a new user would. Ends with PASS or FAIL.
 #
-#   tools/fresh-debian.sh [--keep DIR] RELEASE
+#   tools/fresh-debian.sh [--keep DIR] [--ci] RELEASE
+#
+# With --ci it runs the whole of .ci/run instead (the Windows build under Wine
+# and the browser build in Chromium too), with the pinned source archives
+# beside the clone as CI has them: the folder COMETFALL_DEPS_DIR names
+# (../shared/deps from this repository by default), bound read-only.
 #
 # RELEASE is bookworm (12), trixie (13) or testing. By default the root lives
 # in a scratch folder under ${TMPDIR:-/var/tmp} and is removed at the end.
@@ -15,14 +20,16 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 [--keep DIR] bookworm|12|trixie|13|testing" >&2
+    echo "usage: $0 [--keep DIR] [--ci] bookworm|12|trixie|13|testing" >&2
     exit 2
 }
 
 keep=
+command=tools/test.sh
 while [[ $# -gt 1 ]]; do
     case $1 in
     --keep) keep=$2; shift 2 ;;
+    --ci) command=.ci/run; shift ;;
     *) usage ;;
     esac
 done
@@ -118,7 +125,7 @@ stage() { # prints how long the stage that just ended took
     stage_start=$SECONDS
 }
 
-echo "== Debian $release from $mirror into $root, testing $commit"
+echo "== Debian $release from $mirror into $root, $command at $commit"
 if [[ -e $root/.fresh-debian-$release ]]; then
     echo "== reusing the kept root (not a fresh machine)"
 else
@@ -158,11 +165,15 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 rm -rf "$root/root/cometfall"
 git clone --quiet --no-hardlinks "$repo" "$root/root/cometfall"
 git -C "$root/root/cometfall" checkout --quiet --detach "$commit"
+if [[ $command == .ci/run ]]; then
+    deps=$(cd "${COMETFALL_DEPS_DIR:-$repo/../shared/deps}" && pwd)
+    mount_in_root root/shared/deps --bind -o ro "$deps"
+fi
 
 status=0
 chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /bin/bash -c 'cd /root/cometfall && tools/test.sh' 2>&1 |
+    CI=true /bin/bash -c "cd /root/cometfall && $command" 2>&1 |
     while IFS= read -r line; do
         # The first line of the build ends the package installation (and cmake's
         # configuration, whose output tools/test.sh hides).
@@ -175,6 +186,6 @@ chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
     done || status=$?
 install_seconds=$(cat "$root/tmp/install-seconds" 2>/dev/null || echo 0)
 echo "== build+tests: $((SECONDS - stage_start - install_seconds)) s"
-echo "== tools/test.sh exited with $status; test summaries:"
-grep -E '^[0-9]+% tests passed' "$log" || echo "(none)"
+echo "== $command exited with $status; test summaries:"
+grep -E '^[0-9]+% tests passed|^[0-9]+ passed|passed, [0-9]+ failed' "$log" || echo "(none)"
 exit "$status"
