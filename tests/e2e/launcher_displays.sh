@@ -160,7 +160,7 @@ unserved=$(unserved_display)
 # Case name | what serves the display.
 cases=(
     "X server without OpenGL|xvfb -extension GLX"
-    "X server with only 8-bit visuals|xvfb -screen 0 1024x768x8"
+    "X server with only 8-bit visuals|xvfb -screen 0 ${test_screen_width}x${test_screen_height}x8"
     "Wayland session without Xwayland|weston"
     "DISPLAY names no server|nothing"
 )
@@ -243,7 +243,8 @@ pixman=--use-pixman
 if weston --help 2>&1 | grep -q -- '--renderer='; then
     pixman=--renderer=pixman
 fi
-start_weston --backend=x11-backend.so "$pixman" --width=1024 --height=768 --xwayland
+start_weston --backend=x11-backend.so "$pixman" --width="$test_screen_width" \
+    --height="$test_screen_height" --xwayland
 DISPLAY=$xwayland_display
 start_launcher DISPLAY="$xwayland_display" WAYLAND_DISPLAY="$weston_socket" XDG_RUNTIME_DIR="$weston_runtime"
 note "under Weston: window $window_id on Xwayland's display $xwayland_display"
@@ -255,7 +256,7 @@ note "under Weston: window $window_id on Xwayland's display $xwayland_display"
 # to one corner and then across to the other pins it against the far edges:
 # from there on the pointer at (x, y) outside is at (x, y) on Xwayland's root.
 DISPLAY=$host_display xdotool mousemove 0 0
-DISPLAY=$host_display xdotool mousemove 1023 767
+DISPLAY=$host_display xdotool mousemove $((test_screen_width - 1)) $((test_screen_height - 1))
 # The window manager may still be framing the window: its place is read anew,
 # and the pointer moved there again, until the trace shows where it is.
 for offset in "150 100" "400 300"; do

@@ -11,6 +11,12 @@
 # A script that makes the game to play first (the package test unpacks it)
 # passes an empty game and sets game_bin before start_game.
 
+# The test screen: every X server the tests start has this one screen, and
+# tools that run a program on a virtual display (on_test_screen.sh) use it too.
+test_screen_width=1024
+test_screen_height=768
+test_screen=(-screen 0 "${test_screen_width}x${test_screen_height}x24")
+
 scratch=""
 xvfb_pid=""
 game_pid=""
@@ -100,12 +106,12 @@ e2e_init() {
 
 # Starts Xvfb on the first free display and points DISPLAY at it. Xvfb writes
 # the display number to the given descriptor once it accepts clients. Xvfb
-# options given replace the default screen, 1024x768 at 24 bits.
+# options given replace the test screen.
 # shellcheck disable=SC2120 # the options are optional
 start_x() {
     local number_file="$scratch/display"
     local options=("$@")
-    ((${#options[@]} > 0)) || options=(-screen 0 1024x768x24)
+    ((${#options[@]} > 0)) || options=("${test_screen[@]}")
     : >"$number_file"
     Xvfb -displayfd 3 "${options[@]}" -nolisten tcp 3>"$number_file" \
         >"$scratch/xvfb.log" 2>&1 &
@@ -114,7 +120,7 @@ start_x() {
     DISPLAY=":$(head -n 1 "$number_file")"
     export DISPLAY
     # Keep the pointer off the game's window until a test moves it there.
-    xdotool mousemove 1023 767
+    xdotool mousemove $((test_screen_width - 1)) $((test_screen_height - 1))
 }
 
 # True once Xvfb has written its display number to $1; fails when it ended.
