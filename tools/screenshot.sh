@@ -9,8 +9,8 @@
 # output  where to save the PNG   (default: docs/screenshot.png)
 #
 # Builds nothing: build the tests first, e.g. with tools/test.sh. Needs Xvfb
-# and xdotool (tools/install-deps.sh --test). Plays PLAY_SECONDS seconds
-# (default 20) before the picture is taken.
+# and xdotool (tools/install-deps.sh --test). Plays PLAY_SECONDS seconds of
+# the game's ticks (default 20, 60 ticks each) before the picture is taken.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -39,18 +39,17 @@ open_game
 # and pile up.
 echo "Playing for $play_seconds s..."
 move_pointer 110 260
-end=$((SECONDS + play_seconds))
-while ((SECONDS < end)); do
+end=$(($(position_count) + 60 * play_seconds))
+while (($(position_count) < end)); do
     xdotool click --repeat 3 --delay 120 1
-    sleep 2
+    wait_ticks 120
 done
-running "$game_pid" || fail "the game ended while playing"
 # Switch to the rapid-fire mode (the right button, which X numbers 3) and hold
 # the trigger, so that a stream of bullets is in the air when the picture is
 # taken.
 xdotool click 3
 xdotool mousedown 1
-sleep 0.3
+wait_ticks 18
 mkdir -p "$(dirname "$output")"
 "$xtool_bin" screenshot "$window_id" "$output"
 xdotool mouseup 1

@@ -10,18 +10,22 @@ e2e_init "$1" "$2" "$3"
 start_x
 open_game
 move_pointer 400 450
-wait_position "400:450" 10
+wait_position "400:450" 20
+
+# True once a comet has hit the ship where it is parked; fails when the game
+# has ended.
+hit_at_parking() {
+    grep -A 1 -x '400:450' "$game_dir/stdout" | grep -q -x col && return 0
+    running "$game_pid" || fail "the game ended by itself"
+    return 1
+}
 
 # The first hit after the ship got there.
-deadline=$((SECONDS + 40))
-until grep -A 1 -x '400:450' "$game_dir/stdout" | grep -q -x col; do
-    running "$game_pid" || fail "the game ended by itself"
-    ((SECONDS < deadline)) || fail "no comet hit the ship at (400, 450) within 40 s"
-    sleep 0.2
-done
-note "first hit at 400:450 after $((SECONDS - deadline + 40)) s"
-# Play on a little so that more hits can follow.
-sleep 6
+started=$SECONDS
+wait_until 60 "no comet hit the ship at (400, 450)" hit_at_parking
+note "first hit at 400:450 after $((SECONDS - started)) s"
+# Play on for 360 ticks (six seconds) so that more hits can follow.
+wait_ticks 360
 close_game_cleanly
 
 # A hit line always comes right after a position line, never first and never

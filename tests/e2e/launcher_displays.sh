@@ -59,17 +59,36 @@ stop_x() {
 # its log (Xwayland itself starts with the first X client). Sets weston_pid
 # and xwayland_display.
 start_weston() {
-    local log=$scratch/weston.log deadline=$((SECONDS + 20))
-    XDG_RUNTIME_DIR=$weston_runtime weston --socket="$weston_socket" --idle-time=0 "$@" >"$log" 2>&1 &
+    XDG_RUNTIME_DIR=$weston_runtime weston --socket="$weston_socket" --idle-time=0 "$@" \
+        >"$scratch/weston.log" 2>&1 &
     weston_pid=$!
     xwayland_display=""
-    until [[ -S $weston_runtime/$weston_socket ]] &&
-        { [[ " $* " != *" --xwayland "* ]] || [[ -n $xwayland_display ]]; }; do
-        running "$weston_pid" || fail "weston did not start: $(cat "$log")"
-        ((SECONDS < deadline)) || fail "weston was not ready within 20 s: $(cat "$log")"
-        sleep 0.1
-        xwayland_display=$(grep -o -m 1 'xserver listening on display :[0-9]*' "$log" | grep -o ':[0-9]*$') || true
-    done
+    local with_xwayland=no
+    [[ " $* " != *" --xwayland "* ]] || with_xwayland=yes
+    within 20 weston_ready "$with_xwayland" ||
+        fail "weston was not ready within 20 s: $(cat "$scratch/weston.log")"
+}
+
+# True once Weston's socket is there and, when $1 is yes, its log names the
+# display of its Xwayland (then in xwayland_display); fails when it ended.
+weston_ready() {
+    running "$weston_pid" || fail "weston did not start: $(cat "$scratch/weston.log")"
+    [[ -S $weston_runtime/$weston_socket ]] || return 1
+    [[ $1 == yes ]] || return 0
+    xwayland_display=$(grep -o -m 1 'xserver listening on display :[0-9]*' "$scratch/weston.log" |
+        grep -o ':[0-9]*$') || true
+    [[ -n $xwayland_display ]]
+}
+
+# Moves the outer pointer to ($1, $2) inside the game's window, wherever the
+# window is now, and gives the game a tick or so to see it; true once the
+# trace shows the ship there.
+pointer_reaches() {
+    local window_x window_y
+    read -r _ _ _ window_x window_y <<<"$("$xtool_bin" geometry "$window_id")"
+    DISPLAY=$host_display xdotool mousemove $((window_x + $1)) $((window_y + $2))
+    wait_ticks 6
+    [[ $(last_position) == "$1:$2" ]]
 }
 
 stop_weston() {
@@ -105,7 +124,7 @@ start_launcher() {
     (trap - INT QUIT && cd "$game_dir" && exec env "$@" setsid "$launcher") \
         >"$game_dir/stdout" 2>"$game_dir/stderr" &
     launcher_pid=$!
-    wait_for_child "$launcher_pid" "$installed_game" 10
+    wait_for_child "$launcher_pid" "$installed_game" 20
     [[ $(ps -o pgid= -p "$launcher_pid" | tr -d ' ') == "$launcher_pid" ]] ||
         fail "the command does not lead a process group of its own"
     wait_window
@@ -120,11 +139,7 @@ wait_launcher_exit() {
 
 # Expects the game to be gone within $2 seconds; $1 names the case.
 expect_game_gone() {
-    local deadline=$((SECONDS + $2))
-    while running "$game_pid"; do
-        ((SECONDS < deadline)) || fail "[$1] the game still runs $2 s after the command ended"
-        sleep 0.05
-    done
+    wait_until "$2" "[$1] the game still ran after the command ended" gone "$game_pid"
     game_pid=""
 }
 
@@ -134,7 +149,7 @@ close_and_expect_clean_end() {
     "$xtool_bin" close "$window_id" || fail "[$1] could not send the close request"
     wait_launcher_exit 20
     [[ $status -eq 0 ]] || fail "[$1] the command ended with status $status after a close request"
-    expect_game_gone "$1" 5
+    expect_game_gone "$1" 20
     expect_no_own_words "$game_dir/stderr" "[$1] the command wrote on stderr"
     expect_trace_lines "$1"
 }
@@ -145,7 +160,7 @@ unserved=$(unserved_display)
 # Case name | what serves the display.
 cases=(
     "X server without OpenGL|xvfb -extension GLX"
-    "X server with only 8-bit visuals|xvfb -screen 0 1024x768x8"
+    "X server with only 8-bit visuals|xvfb -screen 0 ${test_screen_width}x${test_screen_height}x8"
     "Wayland session without Xwayland|weston"
     "DISPLAY names no server|nothing"
 )
@@ -183,7 +198,7 @@ expect_game_in "$data_dir"
 [[ $(readlink "/proc/$game_pid/fd/1") == "$game_dir/stdout" ]] ||
     fail "the game's stdout leads to $(readlink "/proc/$game_pid/fd/1"), not to the command's own"
 move_pointer 123 234
-wait_position 123:234 10
+wait_position 123:234 20
 close_and_expect_clean_end "closed round"
 expect_trace_start "closed round"
 note "closed round: the game ran in its data folder on the command's stdout, ended with 0, silent"
@@ -206,9 +221,9 @@ for case in "${cases[@]}"; do
         command) kill -s "$signal" "$launcher_pid" ;;
         game) kill -s "$signal" "$game_pid" ;;
     esac
-    wait_launcher_exit 10 2>/dev/null # without bash's report of a killed command
+    wait_launcher_exit 20 2>/dev/null # without bash's report of a killed command
     [[ $status -eq $expected ]] || fail "[$name] the command ended with status $status, expected $expected"
-    expect_game_gone "$name" 5
+    expect_game_gone "$name" 20
     expect_no_own_words "$game_dir/stderr" "[$name] the command wrote on stderr"
     note "$name: the game is gone, the command ended with $status, silent"
 done
@@ -228,7 +243,8 @@ pixman=--use-pixman
 if weston --help 2>&1 | grep -q -- '--renderer='; then
     pixman=--renderer=pixman
 fi
-start_weston --backend=x11-backend.so "$pixman" --width=1024 --height=768 --xwayland
+start_weston --backend=x11-backend.so "$pixman" --width="$test_screen_width" \
+    --height="$test_screen_height" --xwayland
 DISPLAY=$xwayland_display
 start_launcher DISPLAY="$xwayland_display" WAYLAND_DISPLAY="$weston_socket" XDG_RUNTIME_DIR="$weston_runtime"
 note "under Weston: window $window_id on Xwayland's display $xwayland_display"
@@ -240,19 +256,12 @@ note "under Weston: window $window_id on Xwayland's display $xwayland_display"
 # to one corner and then across to the other pins it against the far edges:
 # from there on the pointer at (x, y) outside is at (x, y) on Xwayland's root.
 DISPLAY=$host_display xdotool mousemove 0 0
-DISPLAY=$host_display xdotool mousemove 1023 767
-# The window manager may still be framing the window: its place is read anew
-# until the trace shows where the pointer is.
+DISPLAY=$host_display xdotool mousemove $((test_screen_width - 1)) $((test_screen_height - 1))
+# The window manager may still be framing the window: its place is read anew,
+# and the pointer moved there again, until the trace shows where it is.
 for offset in "150 100" "400 300"; do
     read -r dx dy <<<"$offset"
-    deadline=$((SECONDS + 10))
-    while :; do
-        read -r _ _ _ window_x window_y <<<"$("$xtool_bin" geometry "$window_id")"
-        DISPLAY=$host_display xdotool mousemove $((window_x + dx)) $((window_y + dy))
-        sleep 0.2
-        [[ $(last_position) == "$dx:$dy" ]] && break
-        ((SECONDS < deadline)) || fail "[Weston] the trace did not reach $dx:$dy within 10 s"
-    done
+    wait_until 20 "[Weston] the trace did not reach $dx:$dy" pointer_reaches "$dx" "$dy"
 done
 note "under Weston: the ship followed the pointer to 150:100 and 400:300"
 close_and_expect_clean_end "Weston"

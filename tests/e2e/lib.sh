@@ -11,6 +11,12 @@
 # A script that makes the game to play first (the package test unpacks it)
 # passes an empty game and sets game_bin before start_game.
 
+# The test screen: every X server the tests start has this one screen, and
+# tools that run a program on a virtual display (on_test_screen.sh) use it too.
+test_screen_width=1024
+test_screen_height=768
+test_screen=(-screen 0 "${test_screen_width}x${test_screen_height}x24")
+
 scratch=""
 xvfb_pid=""
 game_pid=""
@@ -19,13 +25,10 @@ window_id=""
 
 # Ends a child process: politely first, so that Xvfb removes its lock file.
 stop_process() {
-    local pid=$1 tries=0
+    local pid=$1
     [[ -n "$pid" ]] || return 0
     kill -TERM "$pid" 2>/dev/null || return 0
-    while running "$pid" && ((tries++ < 50)); do
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
+    within 5 gone "$pid" || kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
 }
 
@@ -49,19 +52,31 @@ fail() {
 
 note() { echo "  $*"; }
 
-# Waits until the command given after the first two arguments succeeds,
-# trying it every 50 ms, for at most $1 seconds; past that, fails the test
-# with "$2 within $1 s". The command may itself call fail, to stop waiting at
-# once when what it waits for can no longer come (the game ended, say).
+# How often the waits below look again, in seconds.
+e2e_poll=0.05
+
+# Tries the command given after the first argument every $e2e_poll seconds
+# until it succeeds, for at most $1 seconds: true when it did, false when the
+# time ran out. The one deadline-and-poll loop of these scripts; most callers
+# want wait_until.
+within() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep "$e2e_poll"
+    done
+}
+
+# Waits until the command given after the first two arguments succeeds, for at
+# most $1 seconds (within); past that, fails the test with "$2 within $1 s".
+# The command may itself call fail, to stop waiting at once when what it waits
+# for can no longer come (the game ended, say).
 #   wait_until 30 "no trace line" test -s "$game_dir/stdout"
 wait_until() {
-    local limit=$1 what=$2 deadline
+    local limit=$1 what=$2
     shift 2
-    deadline=$((SECONDS + limit))
-    until "$@"; do
-        ((SECONDS < deadline)) || fail "$what within $limit s"
-        sleep 0.05
-    done
+    within "$limit" "$@" || fail "$what within $limit s"
 }
 
 # The GL driver's and the X libraries' own lines, allowed on stderr.
@@ -91,12 +106,12 @@ e2e_init() {
 
 # Starts Xvfb on the first free display and points DISPLAY at it. Xvfb writes
 # the display number to the given descriptor once it accepts clients. Xvfb
-# options given replace the default screen, 1024x768 at 24 bits.
+# options given replace the test screen.
 # shellcheck disable=SC2120 # the options are optional
 start_x() {
     local number_file="$scratch/display"
     local options=("$@")
-    ((${#options[@]} > 0)) || options=(-screen 0 1024x768x24)
+    ((${#options[@]} > 0)) || options=("${test_screen[@]}")
     : >"$number_file"
     Xvfb -displayfd 3 "${options[@]}" -nolisten tcp 3>"$number_file" \
         >"$scratch/xvfb.log" 2>&1 &
@@ -105,7 +120,7 @@ start_x() {
     DISPLAY=":$(head -n 1 "$number_file")"
     export DISPLAY
     # Keep the pointer off the game's window until a test moves it there.
-    xdotool mousemove 1023 767
+    xdotool mousemove $((test_screen_width - 1)) $((test_screen_height - 1))
 }
 
 # True once Xvfb has written its display number to $1; fails when it ended.
@@ -193,17 +208,13 @@ expect_game_in() {
 # Waits at most $2 seconds for the child process $1 to end; sets exit_status
 # (124 and a stopped process when it does not end in time).
 wait_exit() {
-    local pid=$1 deadline=$((SECONDS + $2))
-    while running "$pid"; do
-        if ((SECONDS >= deadline)); then
-            stop_process "$pid"
-            exit_status=124
-            return
-        fi
-        sleep 0.05
-    done
+    if ! within "$2" gone "$1"; then
+        stop_process "$1"
+        exit_status=124
+        return
+    fi
     exit_status=0
-    wait "$pid" || exit_status=$?
+    wait "$1" || exit_status=$?
 }
 
 # Waits at most $1 seconds for the game to end; sets game_status as above.
@@ -249,6 +260,22 @@ move_pointer() {
 # Number of position lines ("x:y") the game has written so far.
 position_count() {
     grep -c -E '^-?[0-9]+:-?[0-9]+$' "$game_dir/stdout" || true
+}
+
+# Waits until the game has played $1 ticks more than it has so far (a
+# position line a tick), for at most $2 seconds: by default 20, and one more
+# for every 30 ticks awaited, so that a loaded machine has time to spare.
+# Fails at once when the game ends.
+wait_ticks() {
+    local target=$(($(position_count) + $1))
+    wait_until "${2:-$((20 + $1 / 30))}" "the game did not play $1 more ticks" has_ticked "$target"
+}
+
+# True once the trace has $1 position lines; fails when the game has ended.
+has_ticked() {
+    (($(position_count) >= $1)) && return 0
+    running "$game_pid" || fail "the game ended by itself"
+    return 1
 }
 
 # Expects the trace to begin where the ship starts, 20:300; $1 names the case.

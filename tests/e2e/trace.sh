@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The trace on stdout: one "x:y" line per tick, at (20, 300) until the pointer
 # first moves, then exactly where the pointer is; about 60 lines a second.
+# Time here is counted in ticks, by the trace's own lines; the wall clock only
+# gauges the rate, over ten seconds of ticks, so that a busy second or two on
+# a loaded machine does not decide it.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -23,20 +26,21 @@ start_x
 launched=$(now)
 open_game
 
-# Before any pointer motion the ship stays where it starts.
-sleep 2
+# Before any pointer motion the ship stays where it starts, for two seconds of
+# ticks.
+wait_ticks 120
 check_trace_shape
-(($(position_count) > 0)) || fail "no position lines after 2 s"
 if grep -v -x -e '20:300' -e col "$game_dir/stdout" | head -n 1 | grep -q .; then
     fail "before the pointer moved the trace left 20:300: $(grep -v -x -e '20:300' -e col "$game_dir/stdout" | head -n 1)"
 fi
 note "20:300 until the pointer moves"
 
-# One line per tick: over several seconds at least 30 a second even on a busy
-# machine, and never more than the 60 Hz timer can have produced since launch.
+# One line per tick: over ten seconds of ticks (600 lines) at least 30 a
+# second even on a busy machine, and never more than the 60 Hz timer can have
+# produced since launch.
 count0=$(position_count)
 time0=$(now)
-sleep 5
+wait_ticks 600 120
 count1=$(position_count)
 time1=$(now)
 read -r rate ceiling < <(awk -v n0="$count0" -v n1="$count1" -v t0="$time0" -v t1="$time1" \
@@ -50,7 +54,7 @@ targets=("400 300" "123 457" "0 0" "799 599" "400 300")
 for target in "${targets[@]}"; do
     read -r x y <<<"$target"
     move_pointer "$x" "$y"
-    wait_position "$x:$y" 10
+    wait_position "$x:$y" 20
     note "pointer at ($x, $y) -> $x:$y"
 done
 # Nothing but these positions, in this order, with nothing in between.

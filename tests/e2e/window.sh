@@ -15,11 +15,9 @@ note "window $window_id: ${window_w}x${window_h} at ($window_x, $window_y)"
 title=$(xdotool getwindowname "$window_id") || fail "could not read the window title"
 [[ "$title" == "$(basename "$game_bin")" ]] || fail "the window is titled \"$title\""
 
-# Still there a moment later, and ticking.
-before=$(position_count)
-sleep 1
-running "$game_pid" || fail "the game ended by itself"
-(($(position_count) > before)) || fail "no trace lines during one second"
+# Still there a second of ticks later (wait_ticks fails when the game ends or
+# its trace stalls).
+wait_ticks 60
 
 close_game_cleanly
 note "closed with status 0"

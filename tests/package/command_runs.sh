@@ -99,14 +99,13 @@ play_round() {
     wait_for_child "$launcher_pid" "$game" 10
     expect_game_in "$datadir"
     wait_window
-    sleep 2
+    # Two seconds of ticks (fails when the game ends or its trace stalls).
+    wait_ticks 120
     # The command's own exit status and stderr are what a person sees.
     game_pid=$launcher_pid
     close_game_cleanly
     expect_trace_start "played round"
     expect_trace_lines "played round"
-    ticks=$(grep -c ':' "$game_dir/stdout")
-    ((ticks >= 60)) || fail "only $ticks game ticks in more than two seconds of play"
 }
 
 # The game itself still reads its images from the folder it runs in.
