@@ -1,0 +1,176 @@
+// The mouse plays the game: the pointer moves the ship, button 1 fires in the
+// weapon mode that button 2 picks, button 3 slows the comets.
+import { check, moveShip, openPlaying, probe, waitTicks, waitUntil } from "../lib.mjs";
+
+// The white pixels of the reads made over the next `ticks` ticks.
+async function whiteOver(session, ticks) {
+    const seen = [];
+    const until = session.ticks + ticks;
+    do seen.push((await probe(session.page, "white")).found);
+    while (session.ticks < until);
+    return seen;
+}
+
+// Waits until a read of the canvas shows no bullet anywhere.
+async function noBullets(session) {
+    await waitUntil(async () => (await probe(session.page, "white")).found.length === 0,
+        "every bullet gone through the top");
+}
+
+// The bullets of one sample in the column at x (within 4 px): how many
+// separate discs, counted by gaps along y.
+function discsAt(sample, x) {
+    const ys = sample.filter(([px]) => Math.abs(px - x) <= 4).map(([, py]) => py);
+    ys.sort((a, b) => a - b);
+    let discs = 0;
+    let last = -100;
+    for (const y of ys) {
+        if (y - last > 5) discs++;
+        last = y;
+    }
+    return discs;
+}
+const mostDiscs = (samples, x) => Math.max(0, ...samples.map((s) => discsAt(s, x)));
+
+// A shot leaves the muzzle 17 px above the ship's middle and rises 10 px a
+// tick in mode 0 (the same figures as the game's): from the ship at y 560,
+// it is gone through the top after 55 ticks.
+const muzzleY = 560 - 17;
+const riseMode0 = 10;
+const flightTicks = Math.ceil(muzzleY / riseMode0) + 1;
+
+// One click of button 1 in mode 0, held over the whole flight, with every
+// frame the page draws watched in the ship's column. What the frames say:
+// "one" (exactly one shot, rising), "more" (a second disc, or a shot lower
+// than the one before: a second shot), "none" (frames that had a clear view
+// of the shot's path showed no shot), or "unseen" (no frame had a clear view:
+// the page drew too few frames of the flight, or comets stood in the way).
+async function clickAndWatch(session, x) {
+    const { page } = session;
+    await page.evaluate((column) => window.watchColumn(column), x);
+    const pressesBefore = await page.evaluate(() => window.pressTicks.length);
+    await page.mouse.down({ button: "left" });
+    await waitUntil(() => page.evaluate((n) => window.pressTicks.length > n, pressesBefore), "the page to get the press");
+    // The tick the game takes the press in: the ticks written when the page
+    // got it (the game reads it in its next pass).
+    const pressed = await page.evaluate(() => window.pressTicks[window.pressTicks.length - 1]);
+    await waitUntil(() => page.evaluate((t) => window.traceTimes.length > t, pressed + flightTicks + 5),
+        "the shot's flight to end", 60000);
+    await page.mouse.up({ button: "left" });
+    const frames = (await page.evaluate(() => window.endWatch())).filter(
+        (f) => f.ticks >= pressed && f.ticks <= pressed + flightTicks);
+    frames.sort((a, b) => a.frame - b.frame);
+    const sightings = frames.filter((f) => f.discs.length > 0);
+    // Where the shot is after `ticks` ticks of flight (give or take a tick),
+    // and whether a frame had a clear view of its path so far: no rock from
+    // above it down to the ship (a comet there may have taken it, or hide it).
+    const clearView = (f) => {
+        const flown = f.ticks - pressed;
+        if (flown < 2 || flown > flightTicks - 3) return false;
+        const top = muzzleY - riseMode0 * (flown + 1) - 10;
+        const bottom = muzzleY - riseMode0 * (flown - 2);
+        return !f.rock.some(([rockTop, rockBottom]) => rockBottom >= top && rockTop <= Math.max(bottom, 520));
+    };
+    const viewed = frames.filter(clearView).length;
+    const ys = sightings.map((f) => f.discs.join("+"));
+    const detail = `${frames.length} frames drawn in the flight, ${viewed} with a clear view; shot at y ${ys.join(", ") || "-"}`;
+    const rising = sightings.every((f, i) => i === 0 || f.discs[0] < sightings[i - 1].discs[0]);
+    if (sightings.some((f) => f.discs.length > 1) || !rising) return { seen: "more", detail };
+    if (sightings.length > 0) return { seen: "one", detail };
+    return { seen: viewed > 0 ? "none" : "unseen", detail };
+}
+
+// How far the comets fall per tick: where the topmost comet of each column
+// ends, in two pictures some ticks apart (the ticks counted in the trace).
+// The median over the columns whose comet moved down: blocks stand still,
+// and a column may gain or lose its topmost comet in between.
+async function cometFall(session) {
+    const { page } = session;
+    await waitTicks(session, 18, "the click to take effect");
+    const shots = [await probe(page, "comets")];
+    await waitTicks(session, 24, "the comets to fall");
+    shots.push(await probe(page, "comets"));
+    const elapsed = shots[1].ticks - shots[0].ticks;
+    const falls = [];
+    for (let c = 0; c < 20; c++) {
+        const [a, b] = [shots[0].tops[c], shots[1].tops[c]];
+        if (a !== null && b !== null && b > a) falls.push((b - a) / elapsed);
+    }
+    falls.sort((p, q) => p - q);
+    return falls.length ? Number(falls[Math.floor(falls.length / 2)].toFixed(2)) : NaN;
+}
+
+export default async function controlCases(browser) {
+    const session = await openPlaying(browser);
+    const { page, origin } = session;
+    const x = 400;
+
+    await check("a real pointer motion moves the ship", async () => {
+        await moveShip(session, 300, 450);
+        await moveShip(session, 610, 222);
+        return [true, "trace showed 300:450, then 610:222"];
+    });
+
+    await check("the first click of a page fires one shot in mode 0, and holding fires no more", async () => {
+        await moveShip(session, x, 560);
+        // Clicked again only while the flights go unseen: a flight that was
+        // watched decides.
+        const tries = [];
+        for (let i = 0; i < 5; i++) {
+            const watched = await clickAndWatch(session, x);
+            tries.push(`${watched.seen}: ${watched.detail}`);
+            if (watched.seen !== "unseen") {
+                const said = i === 0 ? "first click" : `click ${i + 1}, the ones before unseen`;
+                return [watched.seen === "one", `${said}; ${tries.join(" | ")}`];
+            }
+            console.log(`  (flight ${i + 1} unseen: ${watched.detail}; clicking again)`);
+            await noBullets(session);
+        }
+        return [false, `no flight seen in ${tries.length} clicks; ${tries.join(" | ")}`];
+    });
+
+    await check("button 1 fires, button 2 cycles the weapon mode", async () => {
+        await moveShip(session, x, 560);
+        await noBullets(session);
+        const before = await whiteOver(session, 18);
+        // Button 2 once: mode 1, a stream while held.
+        await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" });
+        await page.mouse.down({ button: "left" });
+        const held1 = await whiteOver(session, 30);
+        await page.mouse.up({ button: "left" });
+        await noBullets(session);
+        // Twice more: mode 3, two discs beside x and none on it.
+        await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" });
+        await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" });
+        await page.mouse.down({ button: "left" });
+        const held3 = await whiteOver(session, 30);
+        await page.mouse.up({ button: "left" });
+        await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" }); // back to 0
+        const seen = {
+            before: before.flat().length,
+            mode1: mostDiscs(held1, x),
+            mode3: [mostDiscs(held3, x - 15), mostDiscs(held3, x), mostDiscs(held3, x + 15)],
+        };
+        const ok =
+            seen.before === 0 &&
+            seen.mode1 >= 3 &&
+            seen.mode3[0] >= 3 &&
+            seen.mode3[1] === 0 &&
+            seen.mode3[2] >= 3;
+        return [ok, JSON.stringify(seen)];
+    });
+
+    await check("button 3 slows the comets, and again brings them back", async () => {
+        const normal = await cometFall(session);
+        await page.mouse.click(origin.x + 400, origin.y + 560, { button: "middle" });
+        const slow = await cometFall(session);
+        await page.mouse.click(origin.x + 400, origin.y + 560, { button: "middle" });
+        const again = await cometFall(session);
+        // Full speed is 5 px a tick, slow 1; a read may pair two different
+        // comets in a column, so the figures only need to fall on each side.
+        const ok = normal >= 2.5 && slow <= 1.5 && again >= 2.5;
+        return [ok, `fall per tick: ${normal}, slow ${slow}, again ${again}`];
+    });
+
+    await page.close();
+}

@@ -1,0 +1,141 @@
+// The game's page as a player meets it: it loads and plays, its clock keeps
+// 60 ticks a second, it never shows a cleared canvas, and a hidden page
+// stops the clock.
+import { check, decodePng, grab, isBlack, openPlaying, waitTicks, waitUntil } from "../lib.mjs";
+
+// Ticks over which the rate is judged: long enough that a slow moment of a
+// busy machine, whose ticks the game then plays late, moves the figure little.
+const rateWindow = 1200;
+
+export default async function pageCases(browser) {
+    let session = null;
+
+    await check("the page loads and plays, with no error in the console", async () => {
+        session = await openPlaying(browser);
+        await waitTicks(session, 120, "2 s of play, for any error to show");
+        const layout = await session.page.evaluate(() => {
+            const canvas = document.getElementById("canvas");
+            const box = canvas.getBoundingClientRect();
+            const style = getComputedStyle(canvas);
+            const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+            canvas.dispatchEvent(menu);
+            return {
+                size: `${box.width}x${box.height} css, ${canvas.width}x${canvas.height} pixels`,
+                rendering: style.imageRendering,
+                cursor: style.cursor,
+                menuSuppressed: menu.defaultPrevented,
+                text: document.body.innerText,
+            };
+        });
+        const problems = [...session.errors];
+        if (layout.size !== "800x600 css, 800x600 pixels") problems.push(`canvas ${layout.size}`);
+        if (layout.rendering !== "pixelated") problems.push(`image-rendering ${layout.rendering}`);
+        if (layout.cursor !== "none") problems.push(`cursor ${layout.cursor}`);
+        if (!layout.menuSuppressed) problems.push("right-click menu not suppressed");
+        if (!/COMETFALL/.test(layout.text) || !/Right button/.test(layout.text)) {
+            problems.push("no title or controls under the canvas");
+        }
+        return [problems.length === 0, problems.join("; ") || layout.size];
+    });
+
+    await check(`60 ticks a second, within 2, over ${rateWindow / 60} s`, async () => {
+        // The page's own clock when it wrote the first and the last tick.
+        const first = await session.page.evaluate(() => window.traceTimes.length);
+        await waitUntil(() => session.page.evaluate((n) => window.traceTimes.length > n, first + rateWindow),
+            `${rateWindow} ticks`, 120000);
+        const [from, to] = await session.page.evaluate(
+            (a, b) => [window.traceTimes[a], window.traceTimes[b]], first, first + rateWindow);
+        const rate = rateWindow / ((to - from) / 1000);
+        return [Math.abs(rate - 60) <= 2, `${rate.toFixed(2)} ticks/s over ${((to - from) / 1000).toFixed(2)} s`];
+    });
+
+    await check("no cleared canvas is ever shown in 10 s of play", async () => {
+        const { page, origin } = session;
+        // Keep the ship moving meanwhile, a step every few ticks.
+        let moving = true;
+        const mover = (async () => {
+            for (let i = 0; moving; i++) {
+                await page.mouse.move(origin.x + 100 + ((i * 37) % 600), origin.y + 300 + ((i * 23) % 250));
+                await waitTicks(session, 3);
+            }
+        })();
+        // Every frame the compositor makes, as the screencast delivers them.
+        const client = await page.createCDPSession();
+        const frames = [];
+        client.on("Page.screencastFrame", (frame) => {
+            frames.push(frame.data);
+            client.send("Page.screencastFrameAck", { sessionId: frame.sessionId }).catch(() => {});
+        });
+        // Half size: quicker to make, and a black canvas is black at any scale.
+        const viewport = page.viewport();
+        const scale = 0.5;
+        await client.send("Page.startScreencast", {
+            format: "png", everyNthFrame: 1,
+            maxWidth: viewport.width * scale, maxHeight: viewport.height * scale,
+        });
+        // 10 s of play in the game's ticks, and frames enough to judge.
+        await waitTicks(session, 600, "10 s of play");
+        await waitUntil(() => frames.length >= 20, "20 screencast frames");
+        await client.send("Page.stopScreencast");
+        moving = false;
+        await mover;
+        await client.detach();
+        let black = 0;
+        for (const data of frames) {
+            const image = decodePng(Buffer.from(data, "base64"));
+            const s = image.width / viewport.width;
+            if (isBlack(image, Math.round(origin.x * s), Math.round(origin.y * s), s)) black++;
+        }
+        const sampled = { frames: frames.length, black };
+        // And ten screenshots of the canvas.
+        let blackShots = 0;
+        for (let i = 0; i < 10; i++) {
+            if (isBlack(await grab(page, origin))) blackShots++;
+            await waitTicks(session, 5);
+        }
+        const ok = sampled.black === 0 && blackShots === 0;
+        return [ok, `${sampled.black} black of ${sampled.frames} screencast frames, ${blackShots} black of 10 screenshots`];
+    });
+
+    await check("a hidden page stops the clock, and no burst of ticks follows", async () => {
+        const { page } = session;
+        const other = await browser.newPage();
+        await other.bringToFront();
+        const state = await page.evaluate(() => document.visibilityState);
+        if (state !== "hidden") {
+            await other.close();
+            return [false, `the page did not become hidden (${state})`];
+        }
+        // Hidden for 10 s of the wall clock: a hidden page writes nothing,
+        // so nothing in it can count this time.
+        await new Promise((resolve) => setTimeout(resolve, 10000));
+        await page.bringToFront();
+        await waitUntil(() => page.evaluate(() => document.visibilityState === "visible"), "the page shown again");
+        // When the page itself saw the changes.
+        const changes = await page.evaluate(() => window.visibilityTimes);
+        const hiddenAt = changes.findLast(([state]) => state === "hidden")[1];
+        const shownAt = changes.findLast(([state]) => state === "visible")[1];
+        // The next 180 ticks after it was shown: 3 s of a clock that
+        // restarted, or a fraction of a second of a burst of the hidden
+        // time's 600.
+        const ticksAfter = (from) => window.traceTimes.filter((t) => t >= from).length;
+        await waitUntil(async () => (await page.evaluate(ticksAfter, shownAt)) >= 180, "180 ticks after the show");
+        await other.close();
+        const times = await page.evaluate(() => window.traceTimes);
+        const between = (from, to) => times.filter((t) => t >= from && t < to).length;
+        const whileHidden = between(hiddenAt, shownAt);
+        // The first wake-up of a hidden page may come a second late.
+        const late = between(hiddenAt + 1500, shownAt);
+        const after = times.filter((t) => t >= shownAt);
+        const seconds = (after[179] - shownAt) / 1000;
+        // The ticks owed for the visible time up to the hide, already queued,
+        // are still played just after it (a running clock would give 600);
+        // after that, none; and once shown, ticks no faster than 60 a second
+        // (a busy machine makes them later, never sooner).
+        const ok = late === 0 && whileHidden <= 30 && seconds >= 2.5;
+        return [ok, `${whileHidden} ticks while hidden, ${late} of them after its first 1.5 s; ` +
+            `then 180 ticks in ${seconds.toFixed(2)} s`];
+    });
+
+    if (session) await session.page.close();
+}
