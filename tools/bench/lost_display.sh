@@ -56,7 +56,7 @@ median() {
 # rounds that did not end in time.
 report() {
     local line
-    line=$(printf '%-26s' "$1")
+    line=$(printf '%-30s' "$1")
     if ((${#times[@]} > 0)); then
         line+=$(printf 'median %5d ms   (%s)' "$(median "${times[@]}")" "${times[*]}")
         all_times+=("${times[@]}")
@@ -84,7 +84,7 @@ for way in "${loss_ways[@]}"; do
     done
 done
 if ((${#all_times[@]} > 0)); then
-    printf '%-26smedian %5d ms, at most %d ms\n' "lost: all" "$(median "${all_times[@]}")" \
+    printf '%-30smedian %5d ms, at most %d ms\n' "lost: all" "$(median "${all_times[@]}")" \
         "$(printf '%s\n' "${all_times[@]}" | sort -n | tail -n 1)"
 fi
 
