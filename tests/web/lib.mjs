@@ -4,6 +4,8 @@
 //   COMETFALL_WEB_URL    the served folder's address, ending in "/"
 //   COMETFALL_BOARDS     the Linux build's lines for the fixed boards
 //   CHROMIUM             the browser (Debian's chromium)
+// and, to run some of the cases only, COMETFALL_WEB_FILES (test.mjs) and
+// COMETFALL_WEB_ONLY (check).
 import puppeteer from "puppeteer-core";
 import { decodePng } from "./png.mjs";
 
@@ -24,8 +26,11 @@ export function report(name, ok, detail) {
 }
 
 // Runs one case; its body returns [ok, detail]. An exception is its failure,
-// and the next case still runs.
+// and the next case still runs. COMETFALL_WEB_ONLY, when set, runs only the
+// cases whose names hold it (the others are skipped, and not counted).
 export async function check(name, body) {
+    const only = process.env.COMETFALL_WEB_ONLY;
+    if (only && !name.includes(only)) return;
     try {
         const [ok, detail] = await body();
         report(name, ok, detail);

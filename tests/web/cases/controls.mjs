@@ -34,10 +34,17 @@ const mostDiscs = (samples, x) => Math.max(0, ...samples.map((s) => discsAt(s, x
 
 // A shot leaves the muzzle 17 px above the ship's middle and rises 10 px a
 // tick in mode 0 (the same figures as the game's): from the ship at y 560,
-// it is gone through the top after 55 ticks.
+// it is gone through the top after 55 ticks. The ship stands at x 400, half
+// way between two columns of comets and beyond the reach of both (a comet
+// takes a bullet within 18 px of its middle): nothing there takes the shot,
+// though a comet drawn over it may hide it.
+const shipX = 400;
 const muzzleY = 560 - 17;
 const riseMode0 = 10;
 const flightTicks = Math.ceil(muzzleY / riseMode0) + 1;
+// The ticks the game may still play before it takes a press the page has
+// got: those it owes for the time the browser had the page's thread.
+const pressSlack = 10;
 
 // One click of button 1 in mode 0, held over the whole flight, with every
 // frame the page draws watched in the ship's column. What the frames say:
@@ -54,26 +61,28 @@ async function clickAndWatch(session, x) {
     // The tick the game takes the press in: the ticks written when the page
     // got it (the game reads it in its next pass).
     const pressed = await page.evaluate(() => window.pressTicks[window.pressTicks.length - 1]);
-    await waitUntil(() => page.evaluate((t) => window.traceTimes.length > t, pressed + flightTicks + 5),
-        "the shot's flight to end", 60000);
+    const end = pressed + flightTicks + pressSlack;
+    await waitUntil(() => page.evaluate((t) => window.traceTimes.length > t, end), "the shot's flight to end", 60000);
     await page.mouse.up({ button: "left" });
     const frames = (await page.evaluate(() => window.endWatch())).filter(
-        (f) => f.ticks >= pressed && f.ticks <= pressed + flightTicks);
+        (f) => f.ticks >= pressed && f.ticks <= end);
     frames.sort((a, b) => a.frame - b.frame);
     const sightings = frames.filter((f) => f.discs.length > 0);
-    // Where the shot is after `ticks` ticks of flight (give or take a tick),
-    // and whether a frame had a clear view of its path so far: no rock from
-    // above it down to the ship (a comet there may have taken it, or hide it).
+    // A frame that must show the shot: drawn when the shot has flown at
+    // least one tick however late the game took the press, and is not yet
+    // gone; with no rock in the column from as high as the shot may be down
+    // to the ship, where a comet could hide it.
     const clearView = (f) => {
         const flown = f.ticks - pressed;
-        if (flown < 2 || flown > flightTicks - 3) return false;
+        if (flown - pressSlack < 1 || flown > flightTicks - 2) return false;
         const top = muzzleY - riseMode0 * (flown + 1) - 10;
-        const bottom = muzzleY - riseMode0 * (flown - 2);
-        return !f.rock.some(([rockTop, rockBottom]) => rockBottom >= top && rockTop <= Math.max(bottom, 520));
+        return !f.rock.some(([rockTop, rockBottom]) => rockBottom >= top && rockTop <= 530);
     };
     const viewed = frames.filter(clearView).length;
     const ys = sightings.map((f) => f.discs.join("+"));
-    const detail = `${frames.length} frames drawn in the flight, ${viewed} with a clear view; shot at y ${ys.join(", ") || "-"}`;
+    const path = ys.length ? `y ${ys[0]} to ${ys[ys.length - 1]}` : "-";
+    const detail = `${frames.length} frames drawn in the flight, ${viewed} with a clear view; ` +
+        `a shot in ${sightings.length} (${path})`;
     const rising = sightings.every((f, i) => i === 0 || f.discs[0] < sightings[i - 1].discs[0]);
     if (sightings.some((f) => f.discs.length > 1) || !rising) return { seen: "more", detail };
     if (sightings.length > 0) return { seen: "one", detail };
@@ -103,7 +112,7 @@ async function cometFall(session) {
 export default async function controlCases(browser) {
     const session = await openPlaying(browser);
     const { page, origin } = session;
-    const x = 400;
+    const x = shipX;
 
     await check("a real pointer motion moves the ship", async () => {
         await moveShip(session, 300, 450);
