@@ -9,16 +9,20 @@
 #     libGL.so.1, without GLU.
 # The prefix's lib/pkgconfig also holds allegro-5.pc, allegro_image-5.pc and
 # allegro_primitives-5.pc, which stand for the static libraries, so that the
-# game's CMake finds them under the names it asks for (with --static). Their
-# link lines name libpng's and zlib's archives by their full paths, so the
-# host's own libraries never stand in for them.
+# game's CMake finds them under the names it asks for (with --static). The
+# prefix's lib/ holds libpng's and zlib's static archives alone, and is
+# searched first, so the host's own libraries never stand in for them.
+#
+# Every C file is compiled with glibc-2.34.h first, so that the game asks the
+# C library for no function version newer than 2.34.
 #
 # The prefix lives in the cache outside the clone (tools/deps/lib.sh), named
 # by what decides its contents: the archives' hashes, the compiler's version,
-# the hardening flags and this script. A second run with the same inputs only
+# the hardening flags, this script and glibc-2.34.h. A second run with the same inputs only
 # prints it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+here="$root/tools/linux"
 # shellcheck source-path=SCRIPTDIR source=../deps/lib.sh
 source "$root/tools/deps/lib.sh"
 
@@ -122,14 +126,16 @@ build_allegro() {
     cmake --install "$src/build" >/dev/null
 }
 
-# The .pc files: every library named by -l, libpng and zlib by the archives in
-# this prefix, no GLU; and the names the game's CMake asks for.
+# The .pc files: libpng and zlib by their names, found in this prefix's
+# lib/ before any other folder (its -L comes first; it holds only the static
+# archives, and CMake looks for each library in it before the system's), no
+# GLU and no session-management libraries, which Allegro does not call; and
+# the names the game's CMake asks for.
 write_pkgconfig() {
     local prefix=$1 dir="$1/lib/pkgconfig" name
     sed -i -E \
-        -e 's#(^| )(-l)?[^ ]*/lib(png16|z)\.a\b#\1${libdir}/lib\3.a#g' \
-        -e 's#(^| )-l(png16|png)\b#\1${libdir}/libpng16.a#g' \
-        -e 's#(^| )-lz\b#\1${libdir}/libz.a#g' \
+        -e 's#(^| )[^ ]*/lib(png16|z)\.a\b#\1-l\2#g' \
+        -e 's#(^| )-lpng\b#\1-lpng16#g' \
         -e 's#(^| )(-l(GLU|SM|ICE)|[^ ]*/lib(GLU|SM|ICE)\.so)\b##g' \
         "$dir"/allegro*-static-5.pc
     for name in allegro allegro_image allegro_primitives; do
@@ -148,7 +154,7 @@ main() {
     for name in zlib libpng allegro; do
         keys+=("$name $(dep_field "$name" sha256)")
     done
-    keys+=("$(gcc --version | head -n 1)" "$flags" "$(sha256sum "$0" | cut -d' ' -f1)")
+    keys+=("$(gcc --version | head -n 1)" "$flags" "$(sha256sum "$0" "$here/glibc-2.34.h" | cut -d' ' -f1)")
     cache=$(dep_cache_dir linux "${keys[@]}")
     if [[ -f "$cache/complete" ]]; then
         printf '%s\n' "$cache/prefix"
@@ -160,8 +166,10 @@ main() {
     trap 'rm -rf "$work"' EXIT
     rm -rf "$work"
     mkdir -p "$work/prefix/include" "$work/prefix/lib"
-    # The sources' places leave no trace in what is built.
-    read -r -a cflags <<<"$flags -ffile-prefix-map=$work=."
+    # The sources' places leave no trace in what is built. Every file binds
+    # its calls to the C library's versions of 2.34 (glibc-2.34.h).
+    cp "$here/glibc-2.34.h" "$work/"
+    read -r -a cflags <<<"$flags -ffile-prefix-map=$work=. -include $work/glibc-2.34.h"
     local start=$SECONDS
     log "building zlib"; build_zlib "$work/zlib" "$work/prefix"
     log "building libpng"; build_libpng "$work/libpng" "$work/prefix"
