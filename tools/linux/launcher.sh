@@ -5,9 +5,11 @@
 #     packaging/no-display.txt and ends with status 255, starting nothing;
 #   - --version names the version;
 #   - started from another folder through a link to it, it runs the game in
-#     its own folder, where the game finds its images: the window, the trace
-#     following the pointer, and a close request ending both with status 0
-#     and nothing on stderr.
+#     its own folder, where the game finds its images, loads no Allegro or
+#     libpng of the system's: the window, the trace following the pointer,
+#     and a close request ending both with status 0 and nothing on stderr.
+# It needs bash, ps, Xvfb and xdotool, and runs in a fresh root too
+# (tools/linux/fresh-root.sh).
 set -euo pipefail
 tests_e2e="$(cd "$(dirname "$0")/../../tests/e2e" && pwd)"
 no_display_file="$(cd "$(dirname "$0")/../.." && pwd)/packaging/no-display.txt"
@@ -58,6 +60,12 @@ move_pointer 123 456
 wait_position 123:456 20
 expect_trace_lines "command"
 note "the trace follows the pointer ($(position_count) lines)"
+# Built in, not loaded: no Allegro or libpng of the system's (a GL driver may
+# bring its own C++ library, so that one is not judged here).
+loaded=$(awk '$6 ~ /\.so/ { print $6 }' "/proc/$game_pid/maps" | sort -u)
+! grep -E '/lib(allegro|png)[^/]*\.so' <<<"$loaded" ||
+    fail "the game loaded a library it has built in"
+note "no Allegro or libpng loaded ($(wc -l <<<"$loaded") shared objects mapped)"
 "$xtool_bin" close "$window_id" || fail "could not send the close request"
 wait_exit "$launcher_pid" 20
 launcher_pid=""

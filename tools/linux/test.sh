@@ -51,7 +51,8 @@ cleanup() {
 }
 
 # Runs one case: the command's output goes to its log; the verdict is its
-# status. A failure shows the log's end.
+# status. A failure shows the log's end. (A case run here is a condition, so
+# `set -e` does not stop it: each case checks every step itself.)
 run_case() {
     local name=$1 log="$tests/logs/${1// /_}.log" start=$SECONDS
     shift
@@ -101,7 +102,7 @@ hardening_case() {
     local program=$1 options=(--nocfprotection) stack
     [[ $(hardening-check --help 2>&1 || true) != *--nobranchprotection* ]] ||
         options+=(--nobranchprotection)
-    hardening-check "${options[@]}" "$program"
+    hardening-check "${options[@]}" "$program" || { echo "hardening-check fails"; return 1; }
     stack=$(readelf -lW "$program" | awk '$1 == "GNU_STACK" { print $7 }')
     echo "GNU_STACK flags: $stack"
     [[ $stack == RW ]] || { echo "the stack is not just readable and writable"; return 1; }
@@ -117,18 +118,18 @@ menu_case() {
     home=$(mktemp -d "$unpacked_root/home.XXXXXX")
     moved="$unpacked_root/games and more/cometfall"
     mkdir -p "${moved%/*}"
-    cp -a "$unpacked" "$moved"
+    cp -a "$unpacked" "$moved" || return 1
     entry="$home/.local/share/applications/cometfall.desktop"
-    HOME=$home XDG_DATA_HOME='' "$moved/add-menu-entry.sh"
+    HOME=$home XDG_DATA_HOME='' "$moved/add-menu-entry.sh" || { echo "add-menu-entry.sh fails"; return 1; }
     [[ -f "$entry" ]] || { echo "no $entry"; return 1; }
     cat "$entry"
-    desktop-file-validate "$entry"
+    desktop-file-validate "$entry" || { echo "the entry is not valid"; return 1; }
     grep -qxF "Icon=$moved/cometfall.png" "$entry" || { echo "the icon's path is wrong"; return 1; }
     grep -qxF "TryExec=$moved/cometfall" "$entry" || { echo "TryExec's path is wrong"; return 1; }
     exec_line=$(sed -n 's/^Exec=//p' "$entry")
     [[ $exec_line == "sh -c \"exec \\\\\"\\\\\$0\\\\\" >/dev/null\" \"$moved/cometfall\"" ]] ||
         { echo "the Exec line is not the expected one: $exec_line"; return 1; }
-    HOME=$home XDG_DATA_HOME='' "$moved/remove-menu-entry.sh"
+    HOME=$home XDG_DATA_HOME='' "$moved/remove-menu-entry.sh" || { echo "remove-menu-entry.sh fails"; return 1; }
     [[ ! -e "$entry" ]] || { echo "the entry is still there"; return 1; }
     rm -rf "$home" "${moved%/*}"
 }
@@ -142,9 +143,9 @@ frames_case() {
         mkdir -p "$dir/$kind"
     done
     xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-        "$out/debian/tools/frames/cometfall-frames" assets "$dir/debian"
+        "$out/debian/tools/frames/cometfall-frames" assets "$dir/debian" || return 1
     xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-        "$out/game/tools/frames/cometfall-frames" assets "$dir/portable"
+        "$out/game/tools/frames/cometfall-frames" assets "$dir/portable" || return 1
     for picture in "$dir/debian"/*.ppm; do
         if [[ ! -f "$dir/portable/${picture##*/}" ]]; then
             echo "missing: ${picture##*/}"
