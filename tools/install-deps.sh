@@ -11,6 +11,10 @@
 #                                         (tools/web/build.sh)
 #   tools/install-deps.sh --web-test      that, plus Chromium, node and what
 #                                         its tests need (tools/web/test.sh)
+#   tools/install-deps.sh --linux         that, plus the portable Linux build's
+#                                         (tools/linux/build.sh)
+#   tools/install-deps.sh --linux-test    that, plus what its tests need
+#                                         (tools/linux/test.sh)
 set -euo pipefail
 
 # dpkg-dev: dpkg-buildflags gives the build its hardening flags.
@@ -54,6 +58,22 @@ case "${1:-}" in
         # A node from elsewhere (which brings its own npm) will do as well.
         command -v node >/dev/null || packages+=(nodejs)
         command -v npm >/dev/null || packages+=(npm)
+    fi
+    ;;
+--linux | --linux-test)
+    # The headers of the X11 libraries and of OpenGL the static Allegro is
+    # built against (GLU only because Allegro's CMake looks for it); git
+    # gives the time stamps, curl the pinned archives when no local copy is
+    # given
+    packages+=(libx11-dev libxext-dev libxcursor-dev libxi-dev libxinerama-dev libxrandr-dev
+        libgl-dev libglu1-mesa-dev git curl ca-certificates)
+    if [[ "$1" == --linux-test ]]; then
+        # Xvfb and xdotool for the game, the Debian build's tools to compare
+        # with (its tests' libraries configured too), objdump and
+        # hardening-check for the program's headers, desktop-file-validate
+        # for the menu entry
+        packages+=(xvfb xauth xdotool libgl1-mesa-dri libgtest-dev libbenchmark-dev binutils
+            devscripts desktop-file-utils)
     fi
     ;;
 esac
