@@ -53,12 +53,13 @@ export default async function pageCases(browser) {
         const { page, origin } = session;
         // Keep the ship moving meanwhile, a step every few ticks.
         let moving = true;
+        let stuck = null;
         const mover = (async () => {
             for (let i = 0; moving; i++) {
                 await page.mouse.move(origin.x + 100 + ((i * 37) % 600), origin.y + 300 + ((i * 23) % 250));
                 await waitTicks(session, 3);
             }
-        })();
+        })().catch((error) => (stuck = error));
         // Every frame the compositor makes, as the screencast delivers them.
         const client = await page.createCDPSession();
         const frames = [];
@@ -79,6 +80,7 @@ export default async function pageCases(browser) {
         await client.send("Page.stopScreencast");
         moving = false;
         await mover;
+        if (stuck) throw stuck;
         await client.detach();
         let black = 0;
         for (const data of frames) {
