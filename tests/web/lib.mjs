@@ -149,7 +149,7 @@ export async function canvasOrigin(page) {
 export async function moveShip(session, x, y) {
     const { page, origin } = session;
     await page.mouse.move(origin.x + x, origin.y + y);
-    await waitUntil(() => session.trace.some((entry) => entry.line === `${x}:${y}`), `${x}:${y}`, 3000);
+    await waitUntil(() => session.trace.some((entry) => entry.line === `${x}:${y}`), `the trace to show ${x}:${y}`);
 }
 
 // ---- Reading the canvas -----------------------------------------------------

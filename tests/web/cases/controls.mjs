@@ -58,8 +58,8 @@ async function clickAndWatch(session, x) {
     const pressesBefore = await page.evaluate(() => window.pressTicks.length);
     await page.mouse.down({ button: "left" });
     await waitUntil(() => page.evaluate((n) => window.pressTicks.length > n, pressesBefore), "the page to get the press");
-    // The tick the game takes the press in: the ticks written when the page
-    // got it (the game reads it in its next pass).
+    // The ticks written when the page got the press: the game takes it in
+    // its next pass, after at most the few ticks it still owes (pressSlack).
     const pressed = await page.evaluate(() => window.pressTicks[window.pressTicks.length - 1]);
     const end = pressed + flightTicks + pressSlack;
     await waitUntil(() => page.evaluate((t) => window.traceTimes.length > t, end), "the shot's flight to end", 60000);

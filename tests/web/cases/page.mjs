@@ -53,12 +53,13 @@ export default async function pageCases(browser) {
         const { page, origin } = session;
         // Keep the ship moving meanwhile, a step every few ticks.
         let moving = true;
+        let stuck = null;
         const mover = (async () => {
             for (let i = 0; moving; i++) {
                 await page.mouse.move(origin.x + 100 + ((i * 37) % 600), origin.y + 300 + ((i * 23) % 250));
                 await waitTicks(session, 3);
             }
-        })();
+        })().catch((error) => (stuck = error));
         // Every frame the compositor makes, as the screencast delivers them.
         const client = await page.createCDPSession();
         const frames = [];
@@ -79,6 +80,7 @@ export default async function pageCases(browser) {
         await client.send("Page.stopScreencast");
         moving = false;
         await mover;
+        if (stuck) throw stuck;
         await client.detach();
         let black = 0;
         for (const data of frames) {
@@ -124,17 +126,28 @@ export default async function pageCases(browser) {
         const times = await page.evaluate(() => window.traceTimes);
         const between = (from, to) => times.filter((t) => t >= from && t < to).length;
         const whileHidden = between(hiddenAt, shownAt);
+        // The ticks owed for the visible time up to the hide are still played
+        // after it: as many as the game was behind then, a few on a quiet
+        // machine, more on a busy one. The clock keeps 60 a second, so every
+        // tick of the 20 s before the hide tells how many ticks were due at
+        // the hide, and the one written the least late tells best.
+        const writtenBefore = between(0, hiddenAt);
+        let due = writtenBefore;
+        times.forEach((t, k) => {
+            if (t >= hiddenAt - 20000 && t < hiddenAt) due = Math.max(due, k + 1 + ((hiddenAt - t) * 60) / 1000);
+        });
+        const owed = Math.round(due - writtenBefore);
         // The first wake-up of a hidden page may come a second late.
         const late = between(hiddenAt + 1500, shownAt);
         const after = times.filter((t) => t >= shownAt);
         const seconds = (after[179] - shownAt) / 1000;
-        // The ticks owed for the visible time up to the hide, already queued,
-        // are still played just after it (a running clock would give 600);
-        // after that, none; and once shown, ticks no faster than 60 a second
-        // (a busy machine makes them later, never sooner).
-        const ok = late === 0 && whileHidden <= 30 && seconds >= 2.5;
-        return [ok, `${whileHidden} ticks while hidden, ${late} of them after its first 1.5 s; ` +
-            `then 180 ticks in ${seconds.toFixed(2)} s`];
+        // Hidden: the owed ticks and at most half a second more (a running
+        // clock would give 600), and none after the first wake-up. Shown:
+        // ticks no faster than 60 a second (a busy machine makes them later,
+        // never sooner).
+        const ok = late === 0 && whileHidden - owed <= 30 && seconds >= 2.5;
+        return [ok, `${whileHidden} ticks while hidden, ${owed} owed at the hide, ` +
+            `${late} after its first 1.5 s; then 180 ticks in ${seconds.toFixed(2)} s`];
     });
 
     if (session) await session.page.close();
