@@ -1,5 +1,18 @@
 // The game in a browser page: when the back buffer is cleared, and a clock
 // that stops while the page is hidden.
+//
+// The game's loop is the same as on the desktop: it blocks in
+// al_wait_for_event until the next event, and never returns to the browser.
+// A page's code may not block, yet this works because of two choices of the
+// build. The page is linked in the asynchronous mode (emscripten's ASYNCIFY,
+// tools/web/CMakeLists.txt): a call that sleeps saves the program's stack,
+// returns to the browser, and resumes where it was when the sleep is over.
+// And Allegro is built to wait by sleeping (WANT_WAIT_EVENT_SLEEP,
+// tools/web/deps.sh): with no threads in the page to wake it,
+// al_wait_for_event does not wait on a condition but, while its queue is
+// empty, sleeps a millisecond (al_rest) and then polls its sources. Each of
+// those sleeps yields to the browser, which meanwhile runs its input
+// handlers and timers and composites the canvas.
 #include "shell/page.hpp"
 
 #include <emscripten/html5.h>

@@ -1,0 +1,47 @@
+// The page when the game cannot run: no WebGL, or its files not loaded. Each
+// case in a browser of its own.
+import { check, launch, openGame, positions, base } from "../lib.mjs";
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export default async function failureCases() {
+    await check("with WebGL turned off, the page says so in one sentence", async () => {
+        const browser = await launch(["--disable-webgl", "--disable-3d-apis"]);
+        try {
+            const session = await openGame(browser);
+            await sleep(2000);
+            const shown = await session.page.evaluate(() => ({
+                status: document.getElementById("status").textContent,
+                cover: getComputedStyle(document.getElementById("cover")).display,
+                canvas: getComputedStyle(document.getElementById("canvas")).visibility,
+            }));
+            const ok = /needs WebGL/.test(shown.status) && shown.cover !== "none" &&
+                shown.canvas === "hidden" && positions(session).length === 0;
+            return [ok, JSON.stringify(shown)];
+        } finally {
+            await browser.close();
+        }
+    });
+
+    await check("when its files cannot be loaded, the page says so in one sentence", async () => {
+        const browser = await launch();
+        try {
+            const said = [];
+            for (const missing of ["cometfall.wasm", "cometfall.data", "cometfall.js"]) {
+                const page = await browser.newPage();
+                await page.setRequestInterception(true);
+                page.on("request", (request) =>
+                    request.url().endsWith(missing) ? request.abort() : request.continue());
+                await page.goto(base + "site/index.html");
+                await page.waitForFunction(
+                    () => /could not load/.test(document.getElementById("status").textContent),
+                    { timeout: 20000 }).catch(() => {});
+                said.push(`${missing}: ${await page.$eval("#status", (e) => e.textContent)}`);
+                await page.close();
+            }
+            return [said.every((s) => /could not load its files/.test(s)), said.join(" | ")];
+        } finally {
+            await browser.close();
+        }
+    });
+}

@@ -1,0 +1,245 @@
+// What every file of browser cases shares: the browser and its pages, the
+// trace, the one wait, the reads of the canvas and the PASS/FAIL lines.
+// tools/web/test.sh serves build/web on 127.0.0.1 and runs test.mjs with:
+//   COMETFALL_WEB_URL    the served folder's address, ending in "/"
+//   COMETFALL_BOARDS     the Linux build's lines for the fixed boards
+//   CHROMIUM             the browser (Debian's chromium)
+import puppeteer from "puppeteer-core";
+import { decodePng } from "./png.mjs";
+
+export const base = process.env.COMETFALL_WEB_URL;
+export const linuxBoards = process.env.COMETFALL_BOARDS;
+const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+
+const position = /^(-?\d+):(-?\d+)$/;
+
+// ---- PASS and FAIL ----------------------------------------------------------
+
+export const counts = { passed: 0, failed: 0 };
+
+export function report(name, ok, detail) {
+    console.log(`${ok ? "PASS" : "FAIL"} ${name}${detail ? ` (${detail})` : ""}`);
+    if (ok) counts.passed++;
+    else counts.failed++;
+}
+
+// Runs one case; its body returns [ok, detail]. An exception is its failure,
+// and the next case still runs.
+export async function check(name, body) {
+    try {
+        const [ok, detail] = await body();
+        report(name, ok, detail);
+    } catch (error) {
+        report(name, false, String(error && error.stack ? error.stack.split("\n")[0] : error));
+    }
+}
+
+// ---- Waiting ----------------------------------------------------------------
+
+// The one wait of these cases: polls `condition` (which may be async) until it
+// is true, and fails with `what` after `ms`. The deadline is generous: a
+// loaded machine is slow, and a wait that passes returns as soon as it can.
+export async function waitUntil(condition, what, ms = 30000) {
+    const end = Date.now() + ms;
+    for (;;) {
+        if (await condition()) return;
+        if (Date.now() > end) throw new Error(`timed out after ${ms} ms waiting for ${what}`);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+}
+
+// ---- The browser and the game's pages ---------------------------------------
+
+export function launch(extra = []) {
+    return puppeteer.launch({
+        executablePath: chromium,
+        headless: true,
+        args: [
+            "--no-sandbox", // as root, Chromium's sandbox cannot start
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+            "--no-first-run",
+            // WebGL through the software fallback, as on a machine with no GPU
+            "--enable-unsafe-swiftshader",
+            ...extra,
+        ],
+    });
+}
+
+// A page of the game, with its trace and its console errors collected.
+export async function openGame(browser, path = "site/index.html") {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1000, height: 900 });
+    const session = { page, trace: [], errors: [] };
+    page.on("console", (message) => {
+        // A failed request is reported below, with its address.
+        if (message.type() === "error" && !message.text().startsWith("Failed to load resource")) {
+            session.errors.push(message.text());
+        }
+        else if (message.type() === "log") {
+            for (const line of message.text().split("\n")) {
+                session.trace.push({ at: Date.now(), line });
+            }
+        }
+    });
+    page.on("pageerror", (error) => session.errors.push(String(error)));
+    page.on("requestfailed", (request) => session.errors.push(`failed: ${request.url()}`));
+    // emscripten's own page for the boards has no icon; the game's page says so.
+    page.on("response", (response) => {
+        if (response.status() >= 400 && !response.url().endsWith("/favicon.ico")) {
+            session.errors.push(`${response.status()}: ${response.url()}`);
+        }
+    });
+    // The page's own clock at every position line, as the game writes it:
+    // the console's messages may reach this process late from a hidden page.
+    await page.evaluateOnNewDocument(() => {
+        window.traceTimes = [];
+        window.visibilityTimes = [];
+        document.addEventListener("visibilitychange", () =>
+            window.visibilityTimes.push([document.visibilityState, performance.now()]));
+        const log = console.log.bind(console);
+        console.log = (text, ...rest) => {
+            if (/^-?\d+:-?\d+$/.test(String(text))) window.traceTimes.push(performance.now());
+            log(text, ...rest);
+        };
+    });
+    await page.goto(base + path);
+    return session;
+}
+
+// The game's page, playing: its first trace line written, the cover gone,
+// the probes installed; `origin` is the canvas's top left in the viewport.
+export async function openPlaying(browser) {
+    const session = await openGame(browser);
+    await waitUntil(() => positions(session).length > 0, "the first trace line", 60000);
+    await session.page.waitForFunction(
+        () => document.getElementById("cover").style.display === "none", { timeout: 10000 });
+    await session.page.evaluate(installProbes);
+    session.origin = await canvasOrigin(session.page);
+    return session;
+}
+
+// The trace's position lines (one a tick), received from `from` to `to`.
+export const positions = (session, from = 0, to = Infinity) =>
+    session.trace.filter((entry) => entry.at >= from && entry.at < to && position.test(entry.line));
+
+export async function canvasOrigin(page) {
+    return page.$eval("#canvas", (canvas) => {
+        const box = canvas.getBoundingClientRect();
+        return { x: box.left, y: box.top };
+    });
+}
+
+// Moves the pointer to (x, y) in game pixels and waits for the trace to say so.
+export async function moveShip(session, x, y) {
+    const { page, origin } = session;
+    await page.mouse.move(origin.x + x, origin.y + y);
+    await waitUntil(() => session.trace.some((entry) => entry.line === `${x}:${y}`), `${x}:${y}`, 3000);
+}
+
+// ---- Reading the canvas -----------------------------------------------------
+
+// Reads of the canvas from inside the page, for what is quick to see: the
+// bullets, the comets. Such a read shows what the game drew last when it drew
+// since the browser last showed the canvas, and a blank buffer otherwise;
+// blank reads are skipped (they return null), and what is on screen is judged
+// by screenshots (grab) instead. Each read also gives the ticks so far.
+function installProbes() {
+    const game = document.getElementById("canvas");
+    const copy = document.createElement("canvas");
+    copy.width = 800;
+    copy.height = 600;
+    const context = copy.getContext("2d", { willReadFrequently: true });
+    window.probe = (kind) => {
+        context.clearRect(0, 0, 800, 600);
+        context.drawImage(game, 0, 0);
+        const data = context.getImageData(0, 0, 800, 600).data;
+        const at = (x, y) => (y * 800 + x) * 4;
+        let blank = true;
+        for (let i = 0; i < data.length && blank; i += 4 * 97) blank = !(data[i] | data[i + 1] | data[i + 2]);
+        if (blank) return null;
+        const ticks = window.traceTimes.length;
+        if (kind === "white") {
+            const found = [];
+            for (let i = 0; i < data.length; i += 4) {
+                if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) {
+                    found.push([(i / 4) % 800, Math.floor(i / 4 / 800)]);
+                }
+            }
+            return { ticks, found };
+        }
+        // In each of the 20 comet columns, scanning down from the top edge to
+        // y 450: the last row of the first run of at least 12 rows of rock
+        // (the comets' and blocks' grey, not the sky's dark nor a star's few
+        // pixels, nor the bullets' white), or null.
+        const rock = (x, y) => {
+            const i = at(x, y);
+            const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+            return r > 90 && g > 90 && b > 90 && !(r === 255 && g === 255 && b === 255);
+        };
+        const tops = [];
+        for (let c = 0; c < 20; c++) {
+            const x = 20 + 40 * c;
+            let run = 0;
+            let top = null;
+            for (let y = 0; y < 450 && top === null; y++) {
+                if ([-8, -4, 0, 4, 8].some((dx) => rock(x + dx, y))) run++;
+                else if (run >= 12) top = y - 1;
+                else run = 0;
+            }
+            tops.push(top);
+        }
+        return { ticks, tops };
+    };
+}
+
+// The next read of `kind` that is not blank.
+export async function probe(page, kind) {
+    let result = null;
+    await waitUntil(async () => (result = await page.evaluate((k) => window.probe(k), kind)) !== null,
+        `a read of the canvas that is not blank (${kind})`);
+    return result;
+}
+
+// The canvas as the page composites it: a screenshot of its rectangle,
+// decoded. (Reading a WebGL canvas from the page's own script shows what it
+// holds at that moment, which may not be what is on screen.)
+export async function grab(page, origin) {
+    const png = await page.screenshot({ clip: { x: origin.x, y: origin.y, width: 800, height: 600 } });
+    return decodePng(Buffer.from(png));
+}
+
+export const rgbAt = (image, x, y) => {
+    const i = (y * image.width + x) * image.channels;
+    return [image.data[i], image.data[i + 1], image.data[i + 2]];
+};
+
+// FNV-1a over the red, green and blue bytes, rows top down, and the number of
+// pixels that are not black: as draw_boards.cpp writes them.
+export function checksum(image) {
+    let hash = 0x811c9dc5;
+    let lit = 0;
+    for (let y = 0; y < 600; y++) {
+        for (let x = 0; x < 800; x++) {
+            const rgb = rgbAt(image, x, y);
+            for (const value of rgb) hash = Math.imul(hash ^ value, 16777619) >>> 0;
+            if (rgb[0] | rgb[1] | rgb[2]) lit++;
+        }
+    }
+    return `${hash.toString(16).padStart(8, "0")} ${lit}`;
+}
+
+// Black all over (every 4th pixel each way): a cleared canvas, at (left,
+// top) in the image, drawn at `scale`.
+export function isBlack(image, left = 0, top = 0, scale = 1) {
+    for (let y = 0; y < 600 * scale - 1; y += 4) {
+        for (let x = 0; x < 800 * scale - 1; x += 4) {
+            const [r, g, b] = rgbAt(image, left + Math.floor(x), top + Math.floor(y));
+            if (r | g | b) return false;
+        }
+    }
+    return true;
+}
+
+export { decodePng };
