@@ -2,11 +2,15 @@
 // same variables as test.mjs): load to the first trace line and to the first
 // frame shown, the ticks queued before that frame, then ticks and frames shown
 // drawn per second over 10 s of play. Several loads; medians. Prints one JSON line.
-import puppeteer from "puppeteer-core";
+// COMETFALL_BENCH_DEVICE names a device of puppeteer's list (such as "Pixel 5
+// landscape") whose screen, touch and user agent the page gets instead of a
+// 1000 x 900 desktop window; its speed and network stay this machine's.
+import puppeteer, { KnownDevices } from "puppeteer-core";
 
 const base = process.env.COMETFALL_WEB_URL;
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const loads = Number(process.env.COMETFALL_BENCH_LOADS || 5);
+const device = process.env.COMETFALL_BENCH_DEVICE;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -60,7 +64,8 @@ async function main() {
     const runs = [];
     for (let i = 0; i < loads; i++) {
         const page = await browser.newPage();
-        await page.setViewport({ width: 1000, height: 900 });
+        if (device) await page.emulate(KnownDevices[device]);
+        else await page.setViewport({ width: 1000, height: 900 });
         await page.setCacheEnabled(false);
         await page.evaluateOnNewDocument(watch);
         await page.goto(base);
@@ -75,7 +80,8 @@ async function main() {
             let step = 0;
             const mover = setInterval(() => {
                 step++;
-                page.mouse.move(origin.x + 100 + ((step * 37) % 600), origin.y + 300 + ((step * 23) % 250))
+                const [x, y] = [100 + ((step * 37) % 600), 300 + ((step * 23) % 250)];
+                page.mouse.move(origin.x + (x * origin.width) / 800, origin.y + (y * origin.height) / 600)
                     .catch(() => {});
             }, 50);
             await sleep(10000);
@@ -92,6 +98,7 @@ async function main() {
     }
     await browser.close();
     const result = {
+        ...(device ? { device } : {}),
         loads,
         firstTraceMs: Math.round(median(runs.map((r) => r.firstTraceAt))),
         firstFrameMs: Math.round(median(runs.map((r) => r.firstFrameAt))),

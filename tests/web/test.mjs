@@ -8,7 +8,7 @@
 // file joins the run by its name in this list.
 import { counts, launch, report } from "./lib.mjs";
 
-const files = ["page", "controls", "boards", "failures"];
+const files = ["page", "controls", "screens", "boards", "failures"];
 
 async function main() {
     const suites = [];

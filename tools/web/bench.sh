@@ -7,6 +7,7 @@
 # - in headless Chromium (tests/web/bench.mjs, median of 5 loads): load to
 #   the first trace line and to the first frame shown, the ticks queued
 #   before that frame, ticks and frames shown per second over 10 s of play;
+#   in a desktop window, then in the emulation of a phone held sideways;
 # - the native game under Xvfb: start to the first trace line (median of 5)
 #   and ticks per second over 10 s, with its CPU share.
 # A benchmark, not a test: it prints figures and judges none. Run
@@ -50,6 +51,8 @@ browser_figures() {
     done
     echo "browser: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
         CHROMIUM="$(command -v chromium)" node tests/web/bench.mjs)"
+    echo "browser, phone held sideways: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
+        COMETFALL_BENCH_DEVICE="Pixel 5 landscape" CHROMIUM="$(command -v chromium)" node tests/web/bench.mjs)"
     stop_server
 }
 

@@ -1,11 +1,12 @@
 // The mouse plays the game: the pointer moves the ship, button 1 fires in the
-// weapon mode that button 2 picks, button 3 slows the comets.
+// weapon mode that button 2 picks, button 3 slows the comets. The reads of
+// the bullets and the comets serve the touch cases too (screens.mjs).
 import { check, moveShip, openPlaying, probe } from "../lib.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // White pixels seen over `ms`, in as many reads as fit.
-async function whiteDuring(page, ms) {
+export async function whiteDuring(page, ms) {
     const seen = [];
     const end = Date.now() + ms;
     while (Date.now() < end) seen.push((await probe(page, "white")).found);
@@ -14,7 +15,7 @@ async function whiteDuring(page, ms) {
 
 // The bullets of one sample in the column at x (within 4 px): how many
 // separate discs, counted by gaps along y.
-function discsAt(sample, x) {
+export function discsAt(sample, x) {
     const ys = sample.filter(([px]) => Math.abs(px - x) <= 4).map(([, py]) => py);
     ys.sort((a, b) => a - b);
     let discs = 0;
@@ -25,13 +26,13 @@ function discsAt(sample, x) {
     }
     return discs;
 }
-const mostDiscs = (samples, x) => Math.max(0, ...samples.map((s) => discsAt(s, x)));
+export const mostDiscs = (samples, x) => Math.max(0, ...samples.map((s) => discsAt(s, x)));
 
 // How far the comets fall per tick: where the topmost comet of each column
 // ends, in two pictures some ticks apart (the ticks counted in the trace).
 // The median over the columns whose comet moved down: blocks stand still,
 // and a column may gain or lose its topmost comet in between.
-async function cometFall(session) {
+export async function cometFall(session) {
     const { page } = session;
     await sleep(300);
     const shots = [await probe(page, "comets")];
