@@ -62,6 +62,7 @@ function readLayout() {
     return {
         canvas: box(canvas),
         pixels: [canvas.width, canvas.height],
+        rendering: getComputedStyle(canvas).imageRendering,
         viewport: [document.documentElement.clientWidth, window.innerHeight],
         scrollWidth: document.documentElement.scrollWidth,
         weapon: box(document.getElementById("weapon")),
@@ -134,6 +135,23 @@ function touchScreen(page) {
 
 const centre = (b) => [b.left + b.width / 2, b.top + b.height / 2];
 
+// How many shots rose in the column at x over a run of reads: the discs of
+// the first read, then each disc lower than every disc of the read before.
+function shotsSeen(samples, x) {
+    let shots = 0;
+    let lowest = -Infinity;
+    for (const sample of samples) {
+        const ys = sample.filter(([px]) => Math.abs(px - x) <= 4).map(([, py]) => py).sort((a, b) => a - b);
+        let last = -100;
+        for (const y of ys) {
+            if (y - last > 5 && y > lowest + 5) shots++;
+            last = y;
+        }
+        lowest = ys.length ? ys[ys.length - 1] : -Infinity;
+    }
+    return shots;
+}
+
 // ---- The cases --------------------------------------------------------------
 
 async function deviceCases(browser) {
@@ -145,6 +163,9 @@ async function deviceCases(browser) {
             const session = await openPlaying(browser, emulate(device));
             const layout = await session.page.evaluate(readLayout);
             problems.push(...layoutProblems(layout, true).map((p) => `${name}: ${p}`));
+            // Dense screens: each game pixel covers more than one of the
+            // screen's, and stays sharp.
+            if (layout.rendering !== "pixelated") problems.push(`${name}: image-rendering ${layout.rendering}`);
             problems.push(...session.errors.map((e) => `${name}: ${e}`));
             seen.push(`${name} ${layout.viewport.join("x")}: ${layout.canvas.width}x${layout.canvas.height}`);
             await session.page.close();
@@ -280,8 +301,19 @@ async function touchCases(browser) {
             `then ${after.at(-1).join(":")}`];
     });
 
-    await check("a touch in mode 0 fires one shot, a held one in mode 1 a stream; Weapon cycles the mode",
-        async () => {
+    await check("Slow slows the comets, and again brings them back", async () => {
+        const slowButton = centre(layout.slow);
+        const normal = await cometFall(session);
+        await touch.tap(...slowButton);
+        const slow = await cometFall(session);
+        await touch.tap(...slowButton);
+        const again = await cometFall(session);
+        const ok = normal >= 2.5 && slow <= 1.5 && again >= 2.5;
+        return [ok, `fall per tick: ${normal}, slow ${slow}, again ${again}`];
+    });
+
+    await check("a touch in mode 0 fires one shot, two quick ones two shots, a held one in mode 1 " +
+        "a stream; Weapon cycles the mode", async () => {
             // The ship low in the middle, as for the mouse's case, and its
             // shot (mode 0 fires one with each touch) gone through the top.
             const [x0, y0] = shipAt(session);
@@ -305,6 +337,15 @@ async function touchCases(browser) {
                 held0.push(mostDiscs(await hold(500), x));
                 await ticks(session, 72); // every shot gone through the top
             }
+            // Two taps in quick succession are two shots, not a double tap:
+            // watched from before the first, each new shot seen below all
+            // those of the read before (shots only rise).
+            const watching = whiteDuring(page, 900);
+            await touch.tap(...on(0.5, 0.3));
+            await ticks(session, 8);
+            await touch.tap(...on(0.5, 0.3));
+            const twice = shotsSeen(await watching, x);
+            await ticks(session, 72);
             await touch.tap(...weapon);
             const held1 = await hold(500);
             await ticks(session, 72);
@@ -317,24 +358,15 @@ async function touchCases(browser) {
                 x,
                 before: before.flat().length,
                 mode0: held0,
+                twoTaps: twice,
                 mode1: mostDiscs(held1, x),
                 mode3: [mostDiscs(held3, x - 15), mostDiscs(held3, x), mostDiscs(held3, x + 15)],
             };
             const ok = seen.before === 0 && seen.mode0.includes(1) && seen.mode0.every((d) => d <= 1) &&
-                seen.mode1 >= 3 && seen.mode3[0] >= 3 && seen.mode3[1] === 0 && seen.mode3[2] >= 3;
+                seen.twoTaps === 2 && seen.mode1 >= 3 &&
+                seen.mode3[0] >= 3 && seen.mode3[1] === 0 && seen.mode3[2] >= 3;
             return [ok, JSON.stringify(seen)];
         });
-
-    await check("Slow slows the comets, and again brings them back", async () => {
-        const slowButton = centre(layout.slow);
-        const normal = await cometFall(session);
-        await touch.tap(...slowButton);
-        const slow = await cometFall(session);
-        await touch.tap(...slowButton);
-        const again = await cometFall(session);
-        const ok = normal >= 2.5 && slow <= 1.5 && again >= 2.5;
-        return [ok, `fall per tick: ${normal}, slow ${slow}, again ${again}`];
-    });
 
     await page.close();
 
@@ -410,7 +442,8 @@ async function mouseMaps(session, frame, offset = { x: 0, y: 0 }) {
     const results = [];
     let ok = true;
     for (const [fx, fy] of [[0.1, 0.1], [0.9, 0.2], [0.25, 0.85], [0.7, 0.55]]) {
-        const [x, y] = [Math.round(offset.x + box.left + fx * box.width), Math.round(offset.y + box.top + fy * box.height)];
+        const x = Math.round(offset.x + box.left + fx * box.width);
+        const y = Math.round(offset.y + box.top + fy * box.height);
         await session.page.mouse.move(x, y);
         const want = [(x - offset.x - box.left) * 800 / box.width, (y - offset.y - box.top) * 600 / box.height];
         const got = await shipNear(session, want[0], want[1], slack).catch((e) => e.message);
@@ -426,6 +459,8 @@ async function desktopCases(browser) {
             const session = await openPlaying(browser, (page) => page.setViewport({ width: 700, height: 500 }));
             const layout = await session.page.evaluate(readLayout);
             const problems = layoutProblems(layout, false);
+            // Scaled down, the browser's smoothing.
+            if (layout.rendering !== "auto") problems.push(`image-rendering ${layout.rendering}`);
             const [ok, detail] = await mouseMaps(session, session.page);
             await session.page.close();
             return [ok && problems.length === 0, [...problems, detail].join("; ")];
