@@ -1,7 +1,9 @@
 // Times the page in headless Chromium (tools/web/bench.sh runs it, with the
 // same variables as test.mjs): load to the first trace line and to the first
-// frame shown, the ticks queued before that frame, then ticks and frames shown
-// drawn per second over 10 s of play. Several loads; medians. Prints one JSON line.
+// frame shown, the ticks queued before that frame; then, in the first load,
+// ticks and frames drawn in each second of 10 s of play, and the ticks in
+// each of the 3 s after a hidden page is shown again, three times. Medians
+// (and the range) of each; it judges nothing. Prints one JSON line.
 // COMETFALL_BENCH_DEVICE names a device of puppeteer's list (such as "Pixel 5
 // landscape") whose screen, touch and user agent the page gets instead of a
 // 1000 x 900 desktop window; its speed and network stay this machine's.
@@ -73,9 +75,8 @@ async function main() {
         const load = await page.evaluate(() => ({ ...window.bench }));
         let play = null;
         if (i === 0) {
-            // Play: the ship in motion, the rates over 10 s.
+            // Play: the ship in motion, each second's ticks and frames.
             await sleep(2000);
-            const before = await page.evaluate(() => ({ ...window.bench, at: performance.now() }));
             const origin = await page.$eval("#canvas", (c) => c.getBoundingClientRect().toJSON());
             let step = 0;
             const mover = setInterval(() => {
@@ -84,27 +85,53 @@ async function main() {
                 page.mouse.move(origin.x + (x * origin.width) / 800, origin.y + (y * origin.height) / 600)
                     .catch(() => {});
             }, 50);
-            await sleep(10000);
+            const seconds = [];
+            let before = await page.evaluate(() => ({ ...window.bench, at: performance.now() }));
+            for (let s = 0; s < 10; s++) {
+                await sleep(1000);
+                const after = await page.evaluate(() => ({ ...window.bench, at: performance.now() }));
+                const span = (after.at - before.at) / 1000;
+                seconds.push({ ticks: (after.ticks - before.ticks) / span, frames: (after.frames - before.frames) / span });
+                before = after;
+            }
             clearInterval(mover);
-            const after = await page.evaluate(() => ({ ...window.bench, at: performance.now() }));
-            const seconds = (after.at - before.at) / 1000;
-            play = {
-                ticksPerSecond: (after.ticks - before.ticks) / seconds,
-                framesPerSecond: (after.frames - before.frames) / seconds,
-            };
+            // Hidden for 3 s, then shown: the ticks of each of the next 3 s.
+            const resumed = [];
+            for (let r = 0; r < 3; r++) {
+                const other = await browser.newPage();
+                await other.bringToFront();
+                await sleep(3000);
+                await page.bringToFront();
+                await page.waitForFunction(() => document.visibilityState === "visible");
+                let last = await page.evaluate(() => window.bench.ticks);
+                for (let s = 0; s < 3; s++) {
+                    await sleep(1000);
+                    const now = await page.evaluate(() => window.bench.ticks);
+                    resumed.push(now - last);
+                    last = now;
+                }
+                await other.close();
+            }
+            play = { seconds, resumed };
         }
         runs.push({ ...load, play });
         await page.close();
     }
     await browser.close();
+    const figure = (values, digits = 1) => ({
+        median: Number(median(values).toFixed(digits)),
+        range: [Math.min(...values), Math.max(...values)].map((v) => Number(v.toFixed(digits))),
+    });
+    const { seconds, resumed } = runs[0].play;
     const result = {
         ...(device ? { device } : {}),
         loads,
         firstTraceMs: Math.round(median(runs.map((r) => r.firstTraceAt))),
         firstFrameMs: Math.round(median(runs.map((r) => r.firstFrameAt))),
         ticksBeforeFirstFrame: runs.map((r) => r.ticksBeforeFrame),
-        ticksPerSecond: Number(runs[0].play.ticksPerSecond.toFixed(1)),
-        framesPerSecond: Number(runs[0].play.framesPerSecond.toFixed(1)),
+        ticksPerSecond: figure(seconds.map((s) => s.ticks)),
+        framesPerSecond: figure(seconds.map((s) => s.frames)),
+        ticksPerSecondAfterShown: figure(resumed, 0),
     };
     console.log(JSON.stringify(result));
 }

@@ -4,6 +4,8 @@
 //   COMETFALL_WEB_URL    the served folder's address, ending in "/"
 //   COMETFALL_BOARDS     the Linux build's lines for the fixed boards
 //   CHROMIUM             the browser (Debian's chromium)
+// and, to run some of the cases only, COMETFALL_WEB_FILES (test.mjs) and
+// COMETFALL_WEB_ONLY (check).
 import puppeteer from "puppeteer-core";
 import { decodePng } from "./png.mjs";
 
@@ -24,8 +26,11 @@ export function report(name, ok, detail) {
 }
 
 // Runs one case; its body returns [ok, detail]. An exception is its failure,
-// and the next case still runs.
+// and the next case still runs. COMETFALL_WEB_ONLY, when set, runs only the
+// cases whose names hold it (the others are skipped, and not counted).
 export async function check(name, body) {
+    const only = process.env.COMETFALL_WEB_ONLY;
+    if (only && !name.includes(only)) return;
     try {
         const [ok, detail] = await body();
         report(name, ok, detail);
@@ -75,7 +80,7 @@ const desktop = (page) => page.setViewport({ width: 1000, height: 900 });
 export async function openGame(browser, path = "site/index.html", screen = desktop) {
     const page = await browser.newPage();
     await screen(page);
-    const session = { page, trace: [], errors: [] };
+    const session = { page, trace: [], errors: [], ticks: 0 };
     page.on("console", (message) => {
         // A failed request is reported below, with its address.
         if (message.type() === "error" && !message.text().startsWith("Failed to load resource")) {
@@ -84,6 +89,7 @@ export async function openGame(browser, path = "site/index.html", screen = deskt
         else if (message.type() === "log") {
             for (const line of message.text().split("\n")) {
                 session.trace.push({ at: Date.now(), line });
+                if (position.test(line)) session.ticks++;
             }
         }
     });
@@ -97,6 +103,7 @@ export async function openGame(browser, path = "site/index.html", screen = deskt
     });
     // The page's own clock at every position line, as the game writes it:
     // the console's messages may reach this process late from a hidden page.
+    await page.evaluateOnNewDocument(watchFrames);
     await page.evaluateOnNewDocument(() => {
         window.traceTimes = [];
         window.visibilityTimes = [];
@@ -116,12 +123,19 @@ export async function openGame(browser, path = "site/index.html", screen = deskt
 // the probes installed; `origin` is the canvas's top left in the viewport.
 export async function openPlaying(browser, screen = desktop) {
     const session = await openGame(browser, "site/index.html", screen);
-    await waitUntil(() => positions(session).length > 0, "the first trace line", 60000);
-    await session.page.waitForFunction(
-        () => document.getElementById("cover").style.display === "none", { timeout: 10000 });
+    await waitUntil(() => session.ticks > 0, "the first trace line", 60000);
+    await waitUntil(() => session.page.evaluate(() => document.getElementById("cover").style.display === "none"),
+        "the cover to go");
     await session.page.evaluate(installProbes);
     session.origin = await canvasOrigin(session.page);
     return session;
+}
+
+// Waits until the trace shows `count` more ticks than now: time in the game's
+// own clock. The deadline allows a loaded machine five times as long.
+export async function waitTicks(session, count, what = `${count} ticks`) {
+    const until = session.ticks + count;
+    await waitUntil(() => session.ticks >= until, what, Math.max(30000, (count / 60) * 5000));
 }
 
 // The trace's position lines (one a tick), received from `from` to `to`.
@@ -139,10 +153,96 @@ export async function canvasOrigin(page) {
 export async function moveShip(session, x, y) {
     const { page, origin } = session;
     await page.mouse.move(origin.x + x, origin.y + y);
-    await waitUntil(() => session.trace.some((entry) => entry.line === `${x}:${y}`), `${x}:${y}`, 3000);
+    await waitUntil(() => session.trace.some((entry) => entry.line === `${x}:${y}`), `the trace to show ${x}:${y}`);
 }
 
 // ---- Reading the canvas -----------------------------------------------------
+
+// Runs in every page before its own scripts. The game clears the canvas first
+// thing in each frame it draws, so each call of WebGL's clear starts a frame
+// (counted in window.framesDrawn). While a column is watched (watchColumn),
+// every frame drawn is read in that column, once: when the browser is about
+// to show it (a requestAnimationFrame callback), or, if the game starts the
+// next frame before it is shown, just before that frame clears it. A frame
+// already shown reads as black (the browser does not keep the drawing) and
+// is not recorded. Each record: the frame's number, the ticks written by
+// then, the white discs (the bullets) by their middle row, and the runs of
+// rock (comets, blocks, the ship) as [top, bottom] rows.
+function watchFrames() {
+    window.framesDrawn = 0;
+    window.frameWatch = null;
+    let gl = null;
+    const look = (frame) => {
+        const watch = window.frameWatch;
+        if (!watch || !gl || watch.seen.has(frame)) return;
+        if (gl.getParameter(gl.FRAMEBUFFER_BINDING) !== null) return;
+        const width = 9;
+        const pixels = new Uint8Array(width * 600 * 4);
+        // WebGL's rows run bottom up.
+        gl.readPixels(watch.x - 4, 0, width, 600, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+        const white = [];
+        const rockRows = [];
+        let lit = false;
+        for (let y = 0; y < 600; y++) {
+            let isWhite = false;
+            let isRock = false;
+            for (let c = 0; c < width; c++) {
+                const i = ((599 - y) * width + c) * 4;
+                const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
+                if (r | g | b) lit = true;
+                if (r === 255 && g === 255 && b === 255) isWhite = true;
+                else if (r > 90 && g > 90 && b > 90) isRock = true;
+            }
+            if (isWhite) white.push(y);
+            if (isRock) rockRows.push(y);
+        }
+        if (!lit) return;
+        // Rows grouped where they touch (within `gap` rows): [top, bottom].
+        const runs = (rows, gap) => {
+            const found = [];
+            for (const y of rows) {
+                if (found.length && y - found[found.length - 1][1] <= gap) found[found.length - 1][1] = y;
+                else found.push([y, y]);
+            }
+            return found;
+        };
+        watch.seen.add(frame);
+        watch.frames.push({
+            frame,
+            ticks: window.traceTimes ? window.traceTimes.length : 0,
+            discs: runs(white, 5).map(([top, bottom]) => (top + bottom) / 2),
+            rock: runs(rockRows, 2).filter(([top, bottom]) => bottom - top >= 8),
+        });
+    };
+    for (const type of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+        if (!type) continue;
+        const clear = type.prototype.clear;
+        type.prototype.clear = function (mask) {
+            gl = this;
+            look(window.framesDrawn - 1);
+            window.framesDrawn++;
+            return clear.call(this, mask);
+        };
+    }
+    window.watchColumn = (x) => {
+        window.frameWatch = { x, frames: [], seen: new Set() };
+        const shown = () => {
+            if (!window.frameWatch) return;
+            look(window.framesDrawn - 1);
+            requestAnimationFrame(shown);
+        };
+        requestAnimationFrame(shown);
+    };
+    // Ends the watch and gives its records.
+    window.endWatch = () => {
+        const watch = window.frameWatch;
+        window.frameWatch = null;
+        return watch ? watch.frames : [];
+    };
+    // The clicks as the page receives them, with the ticks written by then.
+    window.pressTicks = [];
+    window.addEventListener("mousedown", () => window.pressTicks.push(window.traceTimes.length), true);
+}
 
 // Reads of the canvas from inside the page, for what is quick to see: the
 // bullets, the comets. Such a read shows what the game drew last when it drew

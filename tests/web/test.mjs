@@ -9,16 +9,18 @@
 import { counts, launch, report } from "./lib.mjs";
 
 const files = ["page", "controls", "screens", "boards", "failures"];
+// COMETFALL_WEB_FILES, when set, names the files to run (by commas).
+const chosen = process.env.COMETFALL_WEB_FILES ? process.env.COMETFALL_WEB_FILES.split(",") : files;
 
 async function main() {
     const suites = [];
-    for (const name of files) suites.push((await import(`./cases/${name}.mjs`)).default);
+    for (const name of chosen) suites.push((await import(`./cases/${name}.mjs`)).default);
     const browser = await launch();
     try {
         for (const [i, suite] of suites.entries()) {
             // A file that fails outside its cases counts once, and the next runs.
             await suite(browser).catch((error) =>
-                report(`the ${files[i]} cases ran to their end`, false, String(error)));
+                report(`the ${chosen[i]} cases ran to their end`, false, String(error)));
         }
     } finally {
         await browser.close();

@@ -6,14 +6,20 @@
 # - the page's weight: .wasm, .js, .data and index.html, raw and gzip -9;
 # - in headless Chromium (tests/web/bench.mjs, median of 5 loads): load to
 #   the first trace line and to the first frame shown, the ticks queued
-#   before that frame, ticks and frames shown per second over 10 s of play;
-#   in a desktop window, then in the emulation of a phone held sideways;
+#   before that frame; ticks and frames drawn in each second of 10 s of
+#   play, and ticks in each of the 3 s after a hidden page is shown again
+#   (medians and ranges): the timings the tests do not judge; in a desktop
+#   window, then in the emulation of a phone held sideways;
 # - the native game under Xvfb: start to the first trace line (median of 5)
 #   and ticks per second over 10 s, with its CPU share.
 # A benchmark, not a test: it prints figures and judges none. Run
 # tools/web/test.sh (or build.sh) first: this one builds nothing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+
+# wait_until, the one wait of the end-to-end scripts.
+# shellcheck source=tests/e2e/lib.sh
+source tests/e2e/lib.sh
 
 out=build/web
 native="$PWD/$out/native/cometfall"
@@ -40,20 +46,24 @@ stop_server() {
 }
 
 browser_figures() {
-    local log="$out/bench-server.log" port="" tries
+    local log="$out/bench-server.log" port
     python3 -u -m http.server --bind 127.0.0.1 --directory "$out/site" 0 >"$log" 2>&1 &
     server_pid=$!
     trap stop_server EXIT
-    for tries in $(seq 100); do
-        port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$log" | head -n 1)
-        [[ -n "$port" ]] && break
-        sleep 0.1
-    done
+    wait_until 30 "the web server's address" served_port "$log" >/dev/null
+    port=$(served_port "$log")
     echo "browser: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
         CHROMIUM="$(command -v chromium)" node tests/web/bench.mjs)"
     echo "browser, phone held sideways: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
         COMETFALL_BENCH_DEVICE="Pixel 5 landscape" CHROMIUM="$(command -v chromium)" node tests/web/bench.mjs)"
     stop_server
+}
+
+# Prints the port the server says it serves on; fails while it has not.
+served_port() {
+    local port
+    port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$1" | head -n 1)
+    [[ -n "$port" ]] && echo "$port"
 }
 
 now_ms() { date +%s%3N; }
@@ -74,9 +84,9 @@ native_first_trace() {
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
 native_figures() {
-    local trace times=() i
+    local trace times=()
     trace=$(mktemp)
-    for i in 1 2 3 4 5; do
+    for _ in 1 2 3 4 5; do
         times+=("$(native_first_trace "$trace")")
     done
     local median

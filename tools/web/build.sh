@@ -31,10 +31,16 @@ build_game() {
     if [[ "$(cat "$out/cmake/deps-prefix" 2>/dev/null)" != "$prefix" ]]; then
         rm -f "$out/cmake/CMakeCache.txt"
     fi
-    # pkg-config finds Allegro's static libraries in the dependencies' folder
-    # only. The ELF hardening flags (RELRO, PIE, fortify) mean nothing to
-    # WebAssembly, whose memory is its own sandbox.
-    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="" \
+    # pkg-config finds Allegro's static libraries in the dependencies' folder,
+    # and never the host's own: the folder is given as PKG_CONFIG_LIBDIR, the
+    # list that replaces the host's, and as PKG_CONFIG_PATH, searched before
+    # it. The second is what newer emscripten needs (Debian 13's 3.1.69, not
+    # Debian 12's 3.1.6): its CMake toolchain file sets PKG_CONFIG_LIBDIR
+    # itself, to its own system root's pkgconfig folders, over whatever the
+    # environment says; PKG_CONFIG_PATH it leaves alone. The ELF hardening
+    # flags (RELRO, PIE, fortify) mean nothing to WebAssembly, whose memory is
+    # its own sandbox.
+    PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="$prefix/lib/pkgconfig" \
         emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel \
         -DCOMETFALL_TESTS=OFF -DCOMETFALL_HARDENING=OFF >"$out/configure.log" 2>&1 ||
         { tail -n 30 "$out/configure.log" >&2; return 1; }

@@ -11,6 +11,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+# wait_until, the one wait of the end-to-end scripts.
+# shellcheck source=tests/e2e/lib.sh
+source tests/e2e/lib.sh
+
 out=build/web
 server_pid=""
 
@@ -36,14 +40,15 @@ start_server() {
     python3 -u -m http.server --bind 127.0.0.1 --directory "$out" 0 >"$log" 2>&1 &
     server_pid=$!
     trap stop_server EXIT
-    local port="" tries
-    for tries in $(seq 100); do
-        port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$log" | head -n 1)
-        [[ -n "$port" ]] && break
-        sleep 0.1
-    done
-    [[ -n "$port" ]] || { echo "the web server did not start" >&2; cat "$log" >&2; exit 1; }
-    url="http://127.0.0.1:$port/"
+    wait_until 30 "the web server's address" served_port "$log" >/dev/null
+    url="http://127.0.0.1:$(served_port "$log")/"
+}
+
+# Prints the port the server says it serves on; fails while it has not.
+served_port() {
+    local port
+    port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$1" | head -n 1)
+    [[ -n "$port" ]] && echo "$port"
 }
 
 main() {

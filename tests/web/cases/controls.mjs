@@ -1,16 +1,21 @@
 // The mouse plays the game: the pointer moves the ship, button 1 fires in the
 // weapon mode that button 2 picks, button 3 slows the comets. The reads of
 // the bullets and the comets serve the touch cases too (screens.mjs).
-import { check, moveShip, openPlaying, probe } from "../lib.mjs";
+import { check, moveShip, openPlaying, probe, waitTicks, waitUntil } from "../lib.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// White pixels seen over `ms`, in as many reads as fit.
-export async function whiteDuring(page, ms) {
+// The white pixels of the reads made over the next `ticks` ticks.
+export async function whiteOver(session, ticks) {
     const seen = [];
-    const end = Date.now() + ms;
-    while (Date.now() < end) seen.push((await probe(page, "white")).found);
+    const until = session.ticks + ticks;
+    do seen.push((await probe(session.page, "white")).found);
+    while (session.ticks < until);
     return seen;
+}
+
+// Waits until a read of the canvas shows no bullet anywhere.
+async function noBullets(session) {
+    await waitUntil(async () => (await probe(session.page, "white")).found.length === 0,
+        "every bullet gone through the top");
 }
 
 // The bullets of one sample in the column at x (within 4 px): how many
@@ -28,15 +33,72 @@ export function discsAt(sample, x) {
 }
 export const mostDiscs = (samples, x) => Math.max(0, ...samples.map((s) => discsAt(s, x)));
 
+// A shot leaves the muzzle 17 px above the ship's middle and rises 10 px a
+// tick in mode 0 (the same figures as the game's): from the ship at y 560,
+// it is gone through the top after 55 ticks. The ship stands at x 400, half
+// way between two columns of comets and beyond the reach of both (a comet
+// takes a bullet within 18 px of its middle): nothing there takes the shot,
+// though a comet drawn over it may hide it.
+const shipX = 400;
+const muzzleY = 560 - 17;
+const riseMode0 = 10;
+const flightTicks = Math.ceil(muzzleY / riseMode0) + 1;
+// The ticks the game may still play before it takes a press the page has
+// got: those it owes for the time the browser had the page's thread.
+const pressSlack = 10;
+
+// One click of button 1 in mode 0, held over the whole flight, with every
+// frame the page draws watched in the ship's column. What the frames say:
+// "one" (exactly one shot, rising), "more" (a second disc, or a shot lower
+// than the one before: a second shot), "none" (frames that had a clear view
+// of the shot's path showed no shot), or "unseen" (no frame had a clear view:
+// the page drew too few frames of the flight, or comets stood in the way).
+async function clickAndWatch(session, x) {
+    const { page } = session;
+    await page.evaluate((column) => window.watchColumn(column), x);
+    const pressesBefore = await page.evaluate(() => window.pressTicks.length);
+    await page.mouse.down({ button: "left" });
+    await waitUntil(() => page.evaluate((n) => window.pressTicks.length > n, pressesBefore), "the page to get the press");
+    // The ticks written when the page got the press: the game takes it in
+    // its next pass, after at most the few ticks it still owes (pressSlack).
+    const pressed = await page.evaluate(() => window.pressTicks[window.pressTicks.length - 1]);
+    const end = pressed + flightTicks + pressSlack;
+    await waitUntil(() => page.evaluate((t) => window.traceTimes.length > t, end), "the shot's flight to end", 60000);
+    await page.mouse.up({ button: "left" });
+    const frames = (await page.evaluate(() => window.endWatch())).filter(
+        (f) => f.ticks >= pressed && f.ticks <= end);
+    frames.sort((a, b) => a.frame - b.frame);
+    const sightings = frames.filter((f) => f.discs.length > 0);
+    // A frame that must show the shot: drawn when the shot has flown at
+    // least one tick however late the game took the press, and is not yet
+    // gone; with no rock in the column from as high as the shot may be down
+    // to the ship, where a comet could hide it.
+    const clearView = (f) => {
+        const flown = f.ticks - pressed;
+        if (flown - pressSlack < 1 || flown > flightTicks - 2) return false;
+        const top = muzzleY - riseMode0 * (flown + 1) - 10;
+        return !f.rock.some(([rockTop, rockBottom]) => rockBottom >= top && rockTop <= 530);
+    };
+    const viewed = frames.filter(clearView).length;
+    const ys = sightings.map((f) => f.discs.join("+"));
+    const path = ys.length ? `y ${ys[0]} to ${ys[ys.length - 1]}` : "-";
+    const detail = `${frames.length} frames drawn in the flight, ${viewed} with a clear view; ` +
+        `a shot in ${sightings.length} (${path})`;
+    const rising = sightings.every((f, i) => i === 0 || f.discs[0] < sightings[i - 1].discs[0]);
+    if (sightings.some((f) => f.discs.length > 1) || !rising) return { seen: "more", detail };
+    if (sightings.length > 0) return { seen: "one", detail };
+    return { seen: viewed > 0 ? "none" : "unseen", detail };
+}
+
 // How far the comets fall per tick: where the topmost comet of each column
 // ends, in two pictures some ticks apart (the ticks counted in the trace).
 // The median over the columns whose comet moved down: blocks stand still,
 // and a column may gain or lose its topmost comet in between.
 export async function cometFall(session) {
     const { page } = session;
-    await sleep(300);
+    await waitTicks(session, 18, "the click to take effect");
     const shots = [await probe(page, "comets")];
-    await sleep(400);
+    await waitTicks(session, 24, "the comets to fall");
     shots.push(await probe(page, "comets"));
     const elapsed = shots[1].ticks - shots[0].ticks;
     const falls = [];
@@ -51,6 +113,7 @@ export async function cometFall(session) {
 export default async function controlCases(browser) {
     const session = await openPlaying(browser);
     const { page, origin } = session;
+    const x = shipX;
 
     await check("a real pointer motion moves the ship", async () => {
         await moveShip(session, 300, 450);
@@ -58,44 +121,48 @@ export default async function controlCases(browser) {
         return [true, "trace showed 300:450, then 610:222"];
     });
 
-    await check("button 1 fires, button 2 cycles the weapon mode", async () => {
-        const x = 400;
+    await check("the first click of a page fires one shot in mode 0, and holding fires no more", async () => {
         await moveShip(session, x, 560);
-        const before = await whiteDuring(page, 300);
-        // Mode 0: a click fires one shot, and holding fires no more. A shot
-        // crosses the window in about a second, and a busy page may show few
-        // frames of it: up to three clicks, each held, none showing more than
-        // one shot, and one of them showing it.
-        const held0 = [];
-        for (let i = 0; i < 3 && !held0.includes(1); i++) {
-            await page.mouse.down({ button: "left" });
-            held0.push(mostDiscs(await whiteDuring(page, 500), x));
-            await page.mouse.up({ button: "left" });
-            await sleep(1200); // every shot gone through the top
+        // Clicked again only while the flights go unseen: a flight that was
+        // watched decides.
+        const tries = [];
+        for (let i = 0; i < 5; i++) {
+            const watched = await clickAndWatch(session, x);
+            tries.push(`${watched.seen}: ${watched.detail}`);
+            if (watched.seen !== "unseen") {
+                const said = i === 0 ? "first click" : `click ${i + 1}, the ones before unseen`;
+                return [watched.seen === "one", `${said}; ${tries.join(" | ")}`];
+            }
+            console.log(`  (flight ${i + 1} unseen: ${watched.detail}; clicking again)`);
+            await noBullets(session);
         }
+        return [false, `no flight seen in ${tries.length} clicks; ${tries.join(" | ")}`];
+    });
+
+    await check("button 1 fires, button 2 cycles the weapon mode", async () => {
+        await moveShip(session, x, 560);
+        await noBullets(session);
+        const before = await whiteOver(session, 18);
         // Button 2 once: mode 1, a stream while held.
         await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" });
         await page.mouse.down({ button: "left" });
-        const held1 = await whiteDuring(page, 500);
+        const held1 = await whiteOver(session, 30);
         await page.mouse.up({ button: "left" });
-        await sleep(1200);
+        await noBullets(session);
         // Twice more: mode 3, two discs beside x and none on it.
         await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" });
         await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" });
         await page.mouse.down({ button: "left" });
-        const held3 = await whiteDuring(page, 500);
+        const held3 = await whiteOver(session, 30);
         await page.mouse.up({ button: "left" });
         await page.mouse.click(origin.x + x, origin.y + 560, { button: "right" }); // back to 0
         const seen = {
             before: before.flat().length,
-            mode0: held0,
             mode1: mostDiscs(held1, x),
             mode3: [mostDiscs(held3, x - 15), mostDiscs(held3, x), mostDiscs(held3, x + 15)],
         };
         const ok =
             seen.before === 0 &&
-            seen.mode0.includes(1) &&
-            seen.mode0.every((discs) => discs <= 1) &&
             seen.mode1 >= 3 &&
             seen.mode3[0] >= 3 &&
             seen.mode3[1] === 0 &&

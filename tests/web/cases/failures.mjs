@@ -1,15 +1,16 @@
 // The page when the game cannot run: no WebGL, or its files not loaded. Each
 // case in a browser of its own.
-import { check, launch, openGame, positions, base } from "../lib.mjs";
+import { base, check, launch, openGame, positions, waitUntil } from "../lib.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const status = (page) => page.$eval("#status", (element) => element.textContent);
 
 export default async function failureCases() {
     await check("with WebGL turned off, the page says so in one sentence", async () => {
         const browser = await launch(["--disable-webgl", "--disable-3d-apis"]);
         try {
             const session = await openGame(browser);
-            await sleep(2000);
+            await waitUntil(async () => /needs WebGL/.test(await status(session.page)), "the page to say it needs WebGL")
+                .catch(() => {}); // judged below, with what it said instead
             const shown = await session.page.evaluate(() => ({
                 status: document.getElementById("status").textContent,
                 cover: getComputedStyle(document.getElementById("cover")).display,
@@ -33,10 +34,9 @@ export default async function failureCases() {
                 page.on("request", (request) =>
                     request.url().endsWith(missing) ? request.abort() : request.continue());
                 await page.goto(base + "site/index.html");
-                await page.waitForFunction(
-                    () => /could not load/.test(document.getElementById("status").textContent),
-                    { timeout: 20000 }).catch(() => {});
-                said.push(`${missing}: ${await page.$eval("#status", (e) => e.textContent)}`);
+                await waitUntil(async () => /could not load/.test(await status(page)), `the page to miss ${missing}`)
+                    .catch(() => {}); // judged below, with what it said instead
+                said.push(`${missing}: ${await status(page)}`);
                 await page.close();
             }
             return [said.every((s) => /could not load its files/.test(s)), said.join(" | ")];

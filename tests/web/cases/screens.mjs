@@ -5,7 +5,7 @@
 // its size on the page changes.
 import { KnownDevices } from "puppeteer-core";
 import { base, check, openGame, openPlaying, positions, waitUntil } from "../lib.mjs";
-import { cometFall, mostDiscs, whiteDuring } from "./controls.mjs";
+import { cometFall, mostDiscs, whiteOver } from "./controls.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -323,35 +323,35 @@ async function touchCases(browser) {
             await touch.end(0);
             await ticks(session, 72);
             const weapon = centre(layout.weapon);
-            const hold = async (ms) => {
+            const hold = async (ticksHeld) => {
                 await touch.start(0, ...on(0.5, 0.3));
-                const seen = await whiteDuring(page, ms);
+                const seen = await whiteOver(session, ticksHeld);
                 await touch.end(0);
                 return seen;
             };
-            const before = await whiteDuring(page, 300);
+            const before = await whiteOver(session, 18);
             // As with the mouse: up to three touches, each held, none showing
             // more than one shot, and one of them showing it.
             const held0 = [];
             for (let i = 0; i < 3 && !held0.includes(1); i++) {
-                held0.push(mostDiscs(await hold(500), x));
+                held0.push(mostDiscs(await hold(30), x));
                 await ticks(session, 72); // every shot gone through the top
             }
             // Two taps in quick succession are two shots, not a double tap:
             // watched from before the first, each new shot seen below all
             // those of the read before (shots only rise).
-            const watching = whiteDuring(page, 900);
+            const watching = whiteOver(session, 54);
             await touch.tap(...on(0.5, 0.3));
             await ticks(session, 8);
             await touch.tap(...on(0.5, 0.3));
             const twice = shotsSeen(await watching, x);
             await ticks(session, 72);
             await touch.tap(...weapon);
-            const held1 = await hold(500);
+            const held1 = await hold(30);
             await ticks(session, 72);
             await touch.tap(...weapon);
             await touch.tap(...weapon);
-            const held3 = await hold(500);
+            const held3 = await hold(30);
             await touch.tap(...weapon); // back to 0
             await ticks(session, 72);
             const seen = {
