@@ -4,11 +4,15 @@
 // ticks and frames drawn in each second of 10 s of play, and the ticks in
 // each of the 3 s after a hidden page is shown again, three times. Medians
 // (and the range) of each; it judges nothing. Prints one JSON line.
-import puppeteer from "puppeteer-core";
+// COMETFALL_BENCH_DEVICE names a device of puppeteer's list (such as "Pixel 5
+// landscape") whose screen, touch and user agent the page gets instead of a
+// 1000 x 900 desktop window; its speed and network stay this machine's.
+import puppeteer, { KnownDevices } from "puppeteer-core";
 
 const base = process.env.COMETFALL_WEB_URL;
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const loads = Number(process.env.COMETFALL_BENCH_LOADS || 5);
+const device = process.env.COMETFALL_BENCH_DEVICE;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -62,7 +66,8 @@ async function main() {
     const runs = [];
     for (let i = 0; i < loads; i++) {
         const page = await browser.newPage();
-        await page.setViewport({ width: 1000, height: 900 });
+        if (device) await page.emulate(KnownDevices[device]);
+        else await page.setViewport({ width: 1000, height: 900 });
         await page.setCacheEnabled(false);
         await page.evaluateOnNewDocument(watch);
         await page.goto(base);
@@ -76,7 +81,8 @@ async function main() {
             let step = 0;
             const mover = setInterval(() => {
                 step++;
-                page.mouse.move(origin.x + 100 + ((step * 37) % 600), origin.y + 300 + ((step * 23) % 250))
+                const [x, y] = [100 + ((step * 37) % 600), 300 + ((step * 23) % 250)];
+                page.mouse.move(origin.x + (x * origin.width) / 800, origin.y + (y * origin.height) / 600)
                     .catch(() => {});
             }, 50);
             const seconds = [];
@@ -118,6 +124,7 @@ async function main() {
     });
     const { seconds, resumed } = runs[0].play;
     const result = {
+        ...(device ? { device } : {}),
         loads,
         firstTraceMs: Math.round(median(runs.map((r) => r.firstTraceAt))),
         firstFrameMs: Math.round(median(runs.map((r) => r.firstFrameAt))),

@@ -72,10 +72,14 @@ export function launch(extra = []) {
     });
 }
 
-// A page of the game, with its trace and its console errors collected.
-export async function openGame(browser, path = "site/index.html") {
+// The screen most cases play on: a desktop window that holds the game.
+const desktop = (page) => page.setViewport({ width: 1000, height: 900 });
+
+// A page of the game, with its trace and its console errors collected;
+// `screen` sets up the page's window or device before it loads.
+export async function openGame(browser, path = "site/index.html", screen = desktop) {
     const page = await browser.newPage();
-    await page.setViewport({ width: 1000, height: 900 });
+    await screen(page);
     const session = { page, trace: [], errors: [], ticks: 0 };
     page.on("console", (message) => {
         // A failed request is reported below, with its address.
@@ -117,8 +121,8 @@ export async function openGame(browser, path = "site/index.html") {
 
 // The game's page, playing: its first trace line written, the cover gone,
 // the probes installed; `origin` is the canvas's top left in the viewport.
-export async function openPlaying(browser) {
-    const session = await openGame(browser);
+export async function openPlaying(browser, screen = desktop) {
+    const session = await openGame(browser, "site/index.html", screen);
     await waitUntil(() => session.ticks > 0, "the first trace line", 60000);
     await waitUntil(() => session.page.evaluate(() => document.getElementById("cover").style.display === "none"),
         "the cover to go");

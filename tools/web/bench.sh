@@ -8,7 +8,8 @@
 #   the first trace line and to the first frame shown, the ticks queued
 #   before that frame; ticks and frames drawn in each second of 10 s of
 #   play, and ticks in each of the 3 s after a hidden page is shown again
-#   (medians and ranges): the timings the tests do not judge;
+#   (medians and ranges): the timings the tests do not judge; in a desktop
+#   window, then in the emulation of a phone held sideways;
 # - the native game under Xvfb: start to the first trace line (median of 5)
 #   and ticks per second over 10 s, with its CPU share.
 # A benchmark, not a test: it prints figures and judges none. Run
@@ -53,6 +54,8 @@ browser_figures() {
     port=$(served_port "$log")
     echo "browser: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
         CHROMIUM="$(command -v chromium)" node tests/web/bench.mjs)"
+    echo "browser, phone held sideways: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
+        COMETFALL_BENCH_DEVICE="Pixel 5 landscape" CHROMIUM="$(command -v chromium)" node tests/web/bench.mjs)"
     stop_server
 }
 

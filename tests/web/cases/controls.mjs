@@ -1,9 +1,10 @@
 // The mouse plays the game: the pointer moves the ship, button 1 fires in the
-// weapon mode that button 2 picks, button 3 slows the comets.
+// weapon mode that button 2 picks, button 3 slows the comets. The reads of
+// the bullets and the comets serve the touch cases too (screens.mjs).
 import { check, moveShip, openPlaying, probe, waitTicks, waitUntil } from "../lib.mjs";
 
 // The white pixels of the reads made over the next `ticks` ticks.
-async function whiteOver(session, ticks) {
+export async function whiteOver(session, ticks) {
     const seen = [];
     const until = session.ticks + ticks;
     do seen.push((await probe(session.page, "white")).found);
@@ -19,7 +20,7 @@ async function noBullets(session) {
 
 // The bullets of one sample in the column at x (within 4 px): how many
 // separate discs, counted by gaps along y.
-function discsAt(sample, x) {
+export function discsAt(sample, x) {
     const ys = sample.filter(([px]) => Math.abs(px - x) <= 4).map(([, py]) => py);
     ys.sort((a, b) => a - b);
     let discs = 0;
@@ -30,7 +31,7 @@ function discsAt(sample, x) {
     }
     return discs;
 }
-const mostDiscs = (samples, x) => Math.max(0, ...samples.map((s) => discsAt(s, x)));
+export const mostDiscs = (samples, x) => Math.max(0, ...samples.map((s) => discsAt(s, x)));
 
 // A shot leaves the muzzle 17 px above the ship's middle and rises 10 px a
 // tick in mode 0 (the same figures as the game's): from the ship at y 560,
@@ -93,7 +94,7 @@ async function clickAndWatch(session, x) {
 // ends, in two pictures some ticks apart (the ticks counted in the trace).
 // The median over the columns whose comet moved down: blocks stand still,
 // and a column may gain or lose its topmost comet in between.
-async function cometFall(session) {
+export async function cometFall(session) {
     const { page } = session;
     await waitTicks(session, 18, "the click to take effect");
     const shots = [await probe(page, "comets")];

@@ -1,0 +1,564 @@
+// The page on every screen: phones and a tablet in Chromium's device
+// emulation, played by real touch input through the DevTools protocol; a
+// desktop window smaller than the game, an iframe, and fullscreen, played by
+// the mouse. The game's canvas keeps its 800 x 600 pixels throughout; only
+// its size on the page changes.
+import { KnownDevices } from "puppeteer-core";
+import { base, check, openGame, openPlaying, positions, waitUntil } from "../lib.mjs";
+import { cometFall, mostDiscs, whiteOver } from "./controls.mjs";
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const devices = [
+    ["a phone held sideways", KnownDevices["Pixel 5 landscape"]],
+    ["a phone held upright", KnownDevices["Pixel 5"]],
+    ["a tablet", KnownDevices["iPad Mini landscape"]],
+];
+const emulate = (device) => (page) => page.emulate(device);
+
+// ---- The trace --------------------------------------------------------------
+
+// The ship's position in the last trace line, as [x, y].
+function shipAt(session) {
+    const lines = positions(session);
+    return lines[lines.length - 1].line.split(":").map(Number);
+}
+
+// Waits for `count` more ticks of the trace, and returns their positions.
+async function ticks(session, count) {
+    const from = positions(session).length;
+    await waitUntil(() => positions(session).length >= from + count, `${count} ticks of the trace`);
+    return positions(session).slice(from).map((entry) => entry.line.split(":").map(Number));
+}
+
+// Waits for the trace to put the ship within `slack` game pixels of (x, y)
+// on both axes, then for six more ticks (a move still on its way may come
+// after one that is already near), and returns where it is then.
+async function shipNear(session, x, y, slack) {
+    let at = null;
+    const near = () => {
+        at = shipAt(session);
+        return Math.abs(at[0] - x) <= slack && Math.abs(at[1] - y) <= slack;
+    };
+    const fail = (error) => {
+        throw new Error(`${error.message}, it is at ${at.join(":")}`);
+    };
+    await waitUntil(near, `the ship near ${x}:${y}`, 5000).catch(fail);
+    await ticks(session, 6);
+    if (!near()) fail(new Error(`the ship went on past ${x}:${y}`));
+    return at;
+}
+
+// ---- The page ---------------------------------------------------------------
+
+// Where the canvas, the viewport and the buttons are, in CSS pixels.
+function readLayout() {
+    const box = (element) => {
+        const r = element.getBoundingClientRect();
+        const shown = getComputedStyle(element).display !== "none" && r.width > 0;
+        return shown ? { left: r.left, top: r.top, width: r.width, height: r.height } : null;
+    };
+    const canvas = document.getElementById("canvas");
+    return {
+        canvas: box(canvas),
+        pixels: [canvas.width, canvas.height],
+        rendering: getComputedStyle(canvas).imageRendering,
+        viewport: [document.documentElement.clientWidth, window.innerHeight],
+        scrollWidth: document.documentElement.scrollWidth,
+        weapon: box(document.getElementById("weapon")),
+        slow: box(document.getElementById("slow")),
+        fullscreen: box(document.getElementById("fullscreen")),
+        status: box(document.getElementById("status")),
+        statusText: document.getElementById("status").textContent,
+    };
+}
+
+const inside = (b, [width, height]) =>
+    b !== null && b.left >= 0 && b.top >= 0 && b.left + b.width <= width && b.top + b.height <= height;
+
+// What is wrong with the canvas's place on a page laid out as `layout`.
+function layoutProblems(layout, touch) {
+    const problems = [];
+    const c = layout.canvas;
+    if (!inside(c, layout.viewport)) problems.push(`canvas ${JSON.stringify(c)} not inside ${layout.viewport}`);
+    if (c && c.width * 3 !== c.height * 4) problems.push(`canvas ${c.width}x${c.height} not 4:3`);
+    if (c && c.width > 800) problems.push(`canvas ${c.width} wide`);
+    if (layout.pixels.join("x") !== "800x600") problems.push(`drawing buffer ${layout.pixels.join("x")}`);
+    if (layout.scrollWidth > layout.viewport[0]) problems.push(`scrolls sideways (${layout.scrollWidth})`);
+    if (touch) {
+        for (const name of ["weapon", "slow"]) {
+            const b = layout[name];
+            if (!inside(b, layout.viewport) || b.width < 48 || b.height < 48) {
+                problems.push(`${name} button ${JSON.stringify(b)}`);
+            }
+        }
+    }
+    return problems;
+}
+
+// ---- Touch, through the DevTools protocol -----------------------------------
+
+// A finger (or two) on the page's screen: down, moved and lifted by the
+// browser's own touch input, as a touch screen sends it. Each event names
+// the one finger it is about, by its id.
+function touchScreen(page) {
+    const clientPromise = page.createCDPSession();
+    const down = new Map();
+    const send = async (type, id) => {
+        const client = await clientPromise;
+        const [x, y] = down.get(id);
+        await client.send("Input.dispatchTouchEvent", { type, touchPoints: [{ x, y, id }] });
+    };
+    return {
+        async start(id, x, y) {
+            down.set(id, [x, y]);
+            await send("touchStart", id);
+        },
+        // Moves finger `id` by (dx, dy) CSS pixels in `steps` equal steps.
+        async move(id, dx, dy, steps = 8) {
+            const [x0, y0] = down.get(id);
+            for (let i = 1; i <= steps; i++) {
+                down.set(id, [x0 + (dx * i) / steps, y0 + (dy * i) / steps]);
+                await send("touchMove", id);
+            }
+        },
+        async end(id) {
+            await send("touchEnd", id);
+            down.delete(id);
+        },
+        async tap(x, y, id = 9) {
+            await this.start(id, x, y);
+            await this.end(id);
+        },
+    };
+}
+
+const centre = (b) => [b.left + b.width / 2, b.top + b.height / 2];
+
+// How many shots rose in the column at x over a run of reads: the discs of
+// the first read, then each disc lower than every disc of the read before.
+function shotsSeen(samples, x) {
+    let shots = 0;
+    let lowest = -Infinity;
+    for (const sample of samples) {
+        const ys = sample.filter(([px]) => Math.abs(px - x) <= 4).map(([, py]) => py).sort((a, b) => a - b);
+        let last = -100;
+        for (const y of ys) {
+            if (y - last > 5 && y > lowest + 5) shots++;
+            last = y;
+        }
+        lowest = ys.length ? ys[ys.length - 1] : -Infinity;
+    }
+    return shots;
+}
+
+// ---- The cases --------------------------------------------------------------
+
+async function deviceCases(browser) {
+    await check("on a phone sideways, upright and on a tablet the whole canvas shows at 4:3, " +
+        "the touch buttons beside it, nothing scrolls sideways", async () => {
+        const problems = [];
+        const seen = [];
+        for (const [name, device] of devices) {
+            const session = await openPlaying(browser, emulate(device));
+            const layout = await session.page.evaluate(readLayout);
+            problems.push(...layoutProblems(layout, true).map((p) => `${name}: ${p}`));
+            // Dense screens: each game pixel covers more than one of the
+            // screen's, and stays sharp.
+            if (layout.rendering !== "pixelated") problems.push(`${name}: image-rendering ${layout.rendering}`);
+            problems.push(...session.errors.map((e) => `${name}: ${e}`));
+            seen.push(`${name} ${layout.viewport.join("x")}: ${layout.canvas.width}x${layout.canvas.height}`);
+            await session.page.close();
+        }
+        return [problems.length === 0, problems.join("; ") || seen.join(", ")];
+    });
+
+    await check("a phone turned from upright to sideways and back: the canvas follows, " +
+        "the game keeps playing at 800 x 600", async () => {
+        // The canvas's size on a page opened on the device as it is held.
+        const freshSize = async (device) => {
+            const page = await browser.newPage();
+            await page.emulate(device);
+            await page.goto(base + "site/index.html");
+            const size = await page.evaluate(() => {
+                const r = document.getElementById("canvas").getBoundingClientRect();
+                return `${r.width}x${r.height}`;
+            });
+            await page.close();
+            return size;
+        };
+        const session = await openPlaying(browser, emulate(KnownDevices["Pixel 5"]));
+        const { page } = session;
+        const problems = [];
+        const sizes = [];
+        for (const device of [KnownDevices["Pixel 5 landscape"], KnownDevices["Pixel 5"]]) {
+            const want = await freshSize(device);
+            await page.emulate(device);
+            let layout = null;
+            await waitUntil(async () => {
+                layout = await page.evaluate(readLayout);
+                return `${layout.canvas.width}x${layout.canvas.height}` === want;
+            }, `the canvas at ${want}`, 10000).catch((e) => problems.push(e.message));
+            problems.push(...layoutProblems(layout, true));
+            sizes.push(`${layout.viewport.join("x")}: ${layout.canvas.width}x${layout.canvas.height}`);
+            await ticks(session, 30);
+        }
+        problems.push(...session.errors);
+        await page.close();
+        return [problems.length === 0, problems.join("; ") || sizes.join(", ")];
+    });
+
+    await check("on a phone and a tablet, a page whose files cannot load says so in one sentence, " +
+        "in view", async () => {
+        const said = [];
+        let ok = true;
+        for (const [name, device] of devices) {
+            const page = await browser.newPage();
+            await page.emulate(device);
+            await page.setRequestInterception(true);
+            page.on("request", (request) =>
+                request.url().endsWith("cometfall.wasm") ? request.abort() : request.continue());
+            await page.goto(base + "site/index.html");
+            await page.waitForFunction(
+                () => /could not load/.test(document.getElementById("status").textContent), { timeout: 30000 });
+            const layout = await page.evaluate(readLayout);
+            const sentence = /^Cometfall could not load its files; reload the page to try again\.$/;
+            ok &&= sentence.test(layout.statusText) && inside(layout.status, layout.viewport) &&
+                layout.weapon === null && layout.slow === null;
+            said.push(`${name}: "${layout.statusText}"${layout.weapon ? " with buttons" : ""}`);
+            await page.close();
+        }
+        return [ok, said.join(" | ")];
+    });
+}
+
+async function touchCases(browser) {
+    const session = await openPlaying(browser, emulate(KnownDevices["Pixel 5 landscape"]));
+    const { page } = session;
+    const touch = touchScreen(page);
+    const layout = await page.evaluate(readLayout);
+    const c = layout.canvas;
+    const scale = 800 / c.width;
+    // A finger at (fx, fy) of the canvas's width and height, on a whole CSS
+    // pixel, so that each drag's movement is the whole number it names.
+    const on = (fx, fy) => [Math.round(c.left + fx * c.width), Math.round(c.top + fy * c.height)];
+    const clamp = (v, top) => Math.min(Math.max(v, 0), top);
+    const slack = 2;
+
+    await check("a drag moves the ship by the finger's movement in game pixels, from where it was, " +
+        "from anywhere on the canvas, and the ship never leaves the window", async () => {
+        const results = [];
+        let ok = true;
+        const trail = [];
+        // Finger down at a place of the canvas, then moved by (dx, dy) CSS px.
+        const drags = [
+            [[0.5, 0.5], [60, 40]],
+            [[0.05, 0.9], [-100, -150]],
+            [[0.95, 0.05], [200, 120]],
+            [[0.3, 0.7], [-37, 11]],
+            [[0.6, 0.2], [-2000, 2000]], // far past the left and bottom edges
+            [[0.5, 0.5], [10, -10]], // what went past an edge is lost
+        ];
+        for (const [[fx, fy], [dx, dy]] of drags) {
+            const [x0, y0] = shipAt(session);
+            const want = [clamp(Math.round(x0 + dx * scale), 799), clamp(Math.round(y0 + dy * scale), 599)];
+            const [px, py] = on(fx, fy);
+            const from = positions(session).length;
+            await touch.start(0, px, py);
+            // The finger's landing does not move the ship.
+            const landed = await ticks(session, 6);
+            const still = landed.every(([x, y]) => x === x0 && y === y0);
+            await touch.move(0, dx, dy);
+            const got = await shipNear(session, want[0], want[1], slack).catch((e) => String(e.message));
+            await touch.end(0);
+            trail.push(...positions(session).slice(from).map((e) => e.line.split(":").map(Number)));
+            ok &&= still && Array.isArray(got);
+            results.push(`${x0}:${y0} + ${dx},${dy} -> ${Array.isArray(got) ? got.join(":") : got}` +
+                ` (want ${want.join(":")})${still ? "" : " moved on landing"}`);
+        }
+        const outside = trail.filter(([x, y]) => x < 0 || x > 799 || y < 0 || y > 599);
+        ok &&= outside.length === 0;
+        return [ok, results.join("; ") + (outside.length ? `; left the window at ${outside[0].join(":")}` : "")];
+    });
+
+    await check("only the first finger steers; a second one is ignored until the first lifts", async () => {
+        const [x0, y0] = shipAt(session);
+        await touch.start(0, ...on(0.4, 0.4));
+        await touch.start(1, ...on(0.7, 0.7));
+        await touch.move(1, -120, -90);
+        const second = await ticks(session, 10);
+        await touch.move(0, 30, 0);
+        const want = clamp(Math.round(x0 + 30 * scale), 799);
+        const first = await shipNear(session, want, y0, slack);
+        await touch.end(0);
+        // With the first finger lifted, the second still does not steer.
+        await touch.move(1, 100, 60);
+        const after = await ticks(session, 10);
+        await touch.end(1);
+        const unmoved = (list, [x, y]) => list.every(([a, b]) => a === x && b === y);
+        const ok = unmoved(second, [x0, y0]) && unmoved(after, first);
+        return [ok, `second finger: ship at ${second.at(-1).join(":")}, first moved it to ${first.join(":")}, ` +
+            `then ${after.at(-1).join(":")}`];
+    });
+
+    await check("Slow slows the comets, and again brings them back", async () => {
+        const slowButton = centre(layout.slow);
+        const normal = await cometFall(session);
+        await touch.tap(...slowButton);
+        const slow = await cometFall(session);
+        await touch.tap(...slowButton);
+        const again = await cometFall(session);
+        const ok = normal >= 2.5 && slow <= 1.5 && again >= 2.5;
+        return [ok, `fall per tick: ${normal}, slow ${slow}, again ${again}`];
+    });
+
+    await check("a touch in mode 0 fires one shot, two quick ones two shots, a held one in mode 1 " +
+        "a stream; Weapon cycles the mode", async () => {
+            // The ship low in the middle, as for the mouse's case, and its
+            // shot (mode 0 fires one with each touch) gone through the top.
+            const [x0, y0] = shipAt(session);
+            await touch.start(0, ...on(0.5, 0.5));
+            await touch.move(0, (400 - x0) / scale, (560 - y0) / scale);
+            const [x] = await shipNear(session, 400, 560, slack);
+            await touch.end(0);
+            await ticks(session, 72);
+            const weapon = centre(layout.weapon);
+            const hold = async (ticksHeld) => {
+                await touch.start(0, ...on(0.5, 0.3));
+                const seen = await whiteOver(session, ticksHeld);
+                await touch.end(0);
+                return seen;
+            };
+            const before = await whiteOver(session, 18);
+            // As with the mouse: up to three touches, each held, none showing
+            // more than one shot, and one of them showing it.
+            const held0 = [];
+            for (let i = 0; i < 3 && !held0.includes(1); i++) {
+                held0.push(mostDiscs(await hold(30), x));
+                await ticks(session, 72); // every shot gone through the top
+            }
+            // Two taps in quick succession are two shots, not a double tap:
+            // watched from before the first, each new shot seen below all
+            // those of the read before (shots only rise).
+            const watching = whiteOver(session, 54);
+            await touch.tap(...on(0.5, 0.3));
+            await ticks(session, 8);
+            await touch.tap(...on(0.5, 0.3));
+            const twice = shotsSeen(await watching, x);
+            await ticks(session, 72);
+            await touch.tap(...weapon);
+            const held1 = await hold(30);
+            await ticks(session, 72);
+            await touch.tap(...weapon);
+            await touch.tap(...weapon);
+            const held3 = await hold(30);
+            await touch.tap(...weapon); // back to 0
+            await ticks(session, 72);
+            const seen = {
+                x,
+                before: before.flat().length,
+                mode0: held0,
+                twoTaps: twice,
+                mode1: mostDiscs(held1, x),
+                mode3: [mostDiscs(held3, x - 15), mostDiscs(held3, x), mostDiscs(held3, x + 15)],
+            };
+            const ok = seen.before === 0 && seen.mode0.includes(1) && seen.mode0.every((d) => d <= 1) &&
+                seen.twoTaps === 2 && seen.mode1 >= 3 &&
+                seen.mode3[0] >= 3 && seen.mode3[1] === 0 && seen.mode3[2] >= 3;
+            return [ok, JSON.stringify(seen)];
+        });
+
+    await page.close();
+
+    await check("drags, a pinch and a long press on the canvas and the buttons neither scroll, " +
+        "zoom, select nor open a menu", async () => {
+        // Sideways, where the page is taller than the screen and could scroll.
+        const sideways = await openPlaying(browser, emulate(KnownDevices["Pixel 5 landscape"]));
+        const p = sideways.page;
+        const screen = touchScreen(p);
+        const l = await p.evaluate(readLayout);
+        const view = () => p.evaluate(() => ({
+            scroll: [window.scrollX, window.scrollY],
+            scale: window.visualViewport.scale,
+            selected: String(document.getSelection()),
+            menus: window.menus,
+        }));
+        await p.evaluate(() => {
+            window.menus = 0;
+            window.addEventListener("contextmenu", (event) => {
+                if (!event.defaultPrevented) window.menus++;
+            });
+        });
+        const tall = await p.evaluate(() => document.documentElement.scrollHeight > window.innerHeight);
+        const before = await view();
+        const [cx, cy] = centre(l.canvas);
+        const [x0, y0] = shipAt(sideways);
+        // A drag up and to the left, as a page is scrolled.
+        await screen.start(0, cx + 60, cy + 60);
+        await screen.move(0, -150, -120, 12);
+        await shipNear(sideways, clamp(Math.round(x0 - 150 * 800 / l.canvas.width), 799),
+            clamp(Math.round(y0 - 120 * 800 / l.canvas.width), 599), slack);
+        await screen.end(0);
+        // A pinch outwards on the canvas.
+        await screen.start(0, cx - 20, cy);
+        await screen.start(1, cx + 20, cy);
+        await screen.move(1, 120, 0, 6);
+        await screen.move(0, -120, 0, 6);
+        await ticks(sideways, 10);
+        await screen.end(1);
+        await screen.end(0);
+        // A long press on each button, held for a second of ticks.
+        for (const name of ["weapon", "slow"]) {
+            await screen.start(0, ...centre(l[name]));
+            await ticks(sideways, 60);
+            await screen.end(0);
+        }
+        await ticks(sideways, 10);
+        const after = await view();
+        // And the same drag on the page beside the buttons does scroll it:
+        // the page could have moved.
+        await screen.start(0, l.viewport[0] - 10, 300);
+        await screen.move(0, 0, -150, 12);
+        await screen.end(0);
+        const scrolls = await waitUntil(() => p.evaluate(() => window.scrollY > 0), "the page to scroll", 5000)
+            .then(() => true, () => false);
+        await p.close();
+        const ok = tall && scrolls && JSON.stringify(before) === JSON.stringify(after) && after.scale === 1 &&
+            after.selected === "" && after.menus === 0;
+        return [ok, `page taller than the screen: ${tall}; before ${JSON.stringify(before)}, ` +
+            `after ${JSON.stringify(after)}; a drag beside the game scrolls: ${scrolls}`];
+    });
+}
+
+// The mouse at four places of the canvas, given by fractions of its size;
+// `frame` holds the canvas, at `offset` in the page. Each place must put
+// the ship on the game pixel under it, within one CSS pixel's worth.
+async function mouseMaps(session, frame, offset = { x: 0, y: 0 }) {
+    const box = await frame.$eval("#canvas", (canvas) => {
+        const r = canvas.getBoundingClientRect();
+        return { left: r.left, top: r.top, width: r.width, height: r.height };
+    });
+    const slack = Math.ceil(800 / box.width) + 1;
+    const results = [];
+    let ok = true;
+    for (const [fx, fy] of [[0.1, 0.1], [0.9, 0.2], [0.25, 0.85], [0.7, 0.55]]) {
+        const x = Math.round(offset.x + box.left + fx * box.width);
+        const y = Math.round(offset.y + box.top + fy * box.height);
+        await session.page.mouse.move(x, y);
+        const want = [(x - offset.x - box.left) * 800 / box.width, (y - offset.y - box.top) * 600 / box.height];
+        const got = await shipNear(session, want[0], want[1], slack).catch((e) => e.message);
+        ok &&= Array.isArray(got);
+        results.push(`${want.map((v) => v.toFixed(1)).join(":")} -> ${Array.isArray(got) ? got.join(":") : got}`);
+    }
+    return [ok, `canvas ${box.width}x${box.height}: ${results.join(", ")}`];
+}
+
+async function desktopCases(browser) {
+    await check("a 700 x 500 window: the canvas fits at 4:3, and the mouse lands on the game pixel under it",
+        async () => {
+            const session = await openPlaying(browser, (page) => page.setViewport({ width: 700, height: 500 }));
+            const layout = await session.page.evaluate(readLayout);
+            const problems = layoutProblems(layout, false);
+            // Scaled down, the browser's smoothing.
+            if (layout.rendering !== "auto") problems.push(`image-rendering ${layout.rendering}`);
+            const [ok, detail] = await mouseMaps(session, session.page);
+            await session.page.close();
+            return [ok && problems.length === 0, [...problems, detail].join("; ")];
+        });
+
+    await check("an 800 x 600 iframe: the canvas fits at 4:3, the mouse lands on the game pixel " +
+        "under it, and Fullscreen shows only where the frame may go fullscreen", async () => {
+        // A site's page with the game in a frame of the game's own size, which
+        // forbids or allows fullscreen (a frame of another site may go
+        // fullscreen only when allowed; headless Chromium here loads no frame
+        // of another origin from 127.0.0.1, so this one forbids it outright).
+        const host = async (page) => {
+            await page.setViewport({ width: 1000, height: 800 });
+            await page.setRequestInterception(true);
+            page.on("request", (request) => {
+                if (!request.url().includes("/host.html")) return request.continue();
+                const allow = request.url().endsWith("?allow") ? "fullscreen" : "fullscreen 'none'";
+                return request.respond({
+                    contentType: "text/html",
+                    body: '<!doctype html><body style="margin:40px">' +
+                        `<iframe src="site/index.html" width="800" height="600" style="border:0" allow="${allow}">`,
+                });
+            });
+        };
+        const problems = [];
+        const details = [];
+        let mapped = false;
+        for (const allow of [false, true]) {
+            const session = await openGame(browser, allow ? "host.html?allow" : "host.html", host);
+            await waitUntil(() => positions(session).length > 0, "the first trace line", 60000);
+            const frame = session.page.frames().find((f) => f.url().endsWith("site/index.html"));
+            const layout = await frame.evaluate(readLayout);
+            problems.push(...layoutProblems(layout, false), ...session.errors);
+            if ((layout.fullscreen !== null) !== allow) {
+                problems.push(`Fullscreen ${layout.fullscreen ? "shown" : "hidden"} with${allow ? "" : "out"} allow`);
+            }
+            if (!allow) {
+                const offset = await session.page.$eval("iframe", (f) => {
+                    const r = f.getBoundingClientRect();
+                    return { x: r.left, y: r.top };
+                });
+                const [ok, detail] = await mouseMaps(session, frame, offset);
+                mapped = ok;
+                details.push(detail);
+            }
+            await session.page.close();
+        }
+        return [mapped && problems.length === 0, [...problems, ...details].join("; ")];
+    });
+
+    await check("fullscreen: the canvas fills the screen at 4:3 on black, the mouse maps, " +
+        "Escape brings the page back as it was", async () => {
+        const session = await openPlaying(browser, (page) => page.setViewport({ width: 1000, height: 700 }));
+        const { page } = session;
+        const before = await page.evaluate(readLayout);
+        const problems = [];
+        if (before.fullscreen === null) problems.push("no fullscreen button");
+        await page.click("#fullscreen");
+        await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000 });
+        // The screen is what the fullscreen box covers.
+        let full = null;
+        await waitUntil(async () => {
+            full = await page.evaluate(() => {
+                const screen = document.fullscreenElement.getBoundingClientRect();
+                const c = document.getElementById("canvas").getBoundingClientRect();
+                return {
+                    screen: [screen.width, screen.height],
+                    canvas: { left: c.left, top: c.top, width: c.width, height: c.height },
+                    background: getComputedStyle(document.fullscreenElement).backgroundColor,
+                    pixels: [document.getElementById("canvas").width, document.getElementById("canvas").height],
+                };
+            });
+            const c = full.canvas;
+            return c.width * 3 === c.height * 4 && (full.screen[0] - c.width < 4 || full.screen[1] - c.height < 3);
+        }, "the canvas to fill the screen", 10000).catch((e) => problems.push(e.message));
+        if (!inside(full.canvas, full.screen)) problems.push(`canvas ${JSON.stringify(full.canvas)} off the screen`);
+        if (full.background !== "rgb(0, 0, 0)") problems.push(`background ${full.background}`);
+        if (full.pixels.join("x") !== "800x600") problems.push(`drawing buffer ${full.pixels.join("x")}`);
+        const [mapped, detail] = await mouseMaps(session, page);
+        await page.keyboard.press("Escape");
+        await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000 })
+            .catch(() => problems.push("Escape did not leave fullscreen"));
+        let after = null;
+        await waitUntil(async () => {
+            after = await page.evaluate(readLayout);
+            return JSON.stringify(after.canvas) === JSON.stringify(before.canvas);
+        }, "the canvas back where it was", 10000).catch(() =>
+            problems.push(`canvas ${JSON.stringify(after.canvas)} after, ${JSON.stringify(before.canvas)} before`));
+        problems.push(...session.errors);
+        await page.close();
+        return [mapped && problems.length === 0,
+            [...problems, `screen ${full.screen.join("x")}, canvas ${full.canvas.width}x${full.canvas.height}`,
+                detail].join("; ")];
+    });
+}
+
+export default async function screenCases(browser) {
+    await deviceCases(browser);
+    await touchCases(browser);
+    await desktopCases(browser);
+}
