@@ -59,7 +59,7 @@ now_ms() {
 prepare_loss() {
     local moment=$1 label=$2
     start_x
-    start_game "$(make_game_dir bg2.png comet2.png ship3.png)"
+    start_game "$(make_game_dir "${game_images[@]}")"
     case $moment in
     start)
         # The window exists before the mouse and the timer are set up.

@@ -99,7 +99,9 @@ e2e_init() {
     for tool in Xvfb xdotool; do
         command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh --test)"
     done
-    for image in bg2.png comet2.png ship3.png; do
+    # The images the game loads, as the build and the packages list them.
+    mapfile -t game_images <"$(dirname "${BASH_SOURCE[0]}")/../../assets/images.txt"
+    for image in "${game_images[@]}"; do
         [[ -f "$assets_dir/$image" ]] || fail "no $image in $assets_dir"
     done
 }
@@ -161,7 +163,7 @@ start_game() {
 # Starts the game in a fresh folder holding its three images, then waits for
 # its window and its first trace line (wait_window).
 open_game() {
-    start_game "$(make_game_dir bg2.png comet2.png ship3.png)"
+    start_game "$(make_game_dir "${game_images[@]}")"
     wait_window
 }
 

@@ -19,7 +19,7 @@ cases=(
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r name variables <<<"$case"
-    game_dir=$(make_game_dir bg2.png comet2.png ship3.png)
+    game_dir=$(make_game_dir "${game_images[@]}")
     status=0
     # shellcheck disable=SC2086 # $variables is zero or one assignment
     (cd "$game_dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY $variables timeout 30 "$game_bin") \

@@ -19,7 +19,7 @@ start_x
 # --- The reader goes away -------------------------------------------------------
 # A real pipeline into head. The game is the pipeline's first command, so a
 # subshell notes its pid and, once it ends, its exit status.
-game_dir=$(make_game_dir bg2.png comet2.png ship3.png)
+game_dir=$(make_game_dir "${game_images[@]}")
 pipe_game_into_head
 [[ "$(cat "$game_dir/head.out")" == "20:300" ]] ||
     fail "head read \"$(cat "$game_dir/head.out")\", expected 20:300"
@@ -37,7 +37,7 @@ cases=(
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r name redirection target <<<"$case"
-    game_dir=$(make_game_dir bg2.png comet2.png ship3.png)
+    game_dir=$(make_game_dir "${game_images[@]}")
     case $redirection in
         '>&-') (cd "$game_dir" && exec "$game_bin" >&-) 2>"$game_dir/stderr" & ;;
         '>/dev/full') (cd "$game_dir" && exec "$game_bin" >/dev/full) 2>"$game_dir/stderr" & ;;
@@ -55,7 +55,7 @@ done
 # --- All three standard descriptors closed ----------------------------------------
 # Nothing can show what the game writes here, but every descriptor must lead
 # to /dev/null rather than to a file the libraries opened.
-game_dir=$(make_game_dir bg2.png comet2.png ship3.png)
+game_dir=$(make_game_dir "${game_images[@]}")
 (cd "$game_dir" && exec "$game_bin" <&- >&- 2>&-) &
 game_pid=$!
 wait_window_only

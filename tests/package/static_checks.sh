@@ -37,9 +37,7 @@ check_contents() {
     executables=(./usr/games/cometfall ./usr/lib/games/cometfall/cometfall)
     data=(
         ./usr/share/applications/cometfall.desktop
-        ./usr/share/games/cometfall/bg2.png
-        ./usr/share/games/cometfall/comet2.png
-        ./usr/share/games/cometfall/ship3.png
+        "${game_images[@]/#/./usr/share/games/cometfall/}"
         ./usr/share/icons/hicolor/128x128/apps/cometfall.png
         ./usr/share/doc/cometfall/changelog.gz
         ./usr/share/doc/cometfall/copyright
@@ -76,7 +74,7 @@ check_installed_files() {
     [[ $(head -n 1 "$launcher") == "#!/bin/bash" ]] || fail "the command is not a bash script"
     bash -n "$launcher" || fail "the command script does not parse"
     file -b "$game" | grep -q '^ELF .*executable' || fail "the game is not an executable: $(file -b "$game")"
-    for image in bg2.png comet2.png ship3.png; do
+    for image in "${game_images[@]}"; do
         cmp -s "$assets_dir/$image" "$datadir/$image" || fail "$image differs from assets/$image"
     done
     cmp -s "$assets_dir/cometfall.png" "$root/usr/share/icons/hicolor/128x128/apps/cometfall.png" ||
