@@ -144,7 +144,9 @@ in_root() {
     chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
-in_root apt-get update -q
+# testing's Release file carries an end of validity, which a machine whose
+# clock runs past its archive's date finds expired; it is a test root.
+in_root apt-get -o Acquire::Check-Valid-Until=false update -q
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${packages[@]}"
 stage "package install"
 

@@ -13,7 +13,7 @@
 set -euo pipefail
 tests_e2e="$(cd "$(dirname "$0")/../../tests/e2e" && pwd)"
 no_display_file="$(cd "$(dirname "$0")/../.." && pwd)/packaging/no-display.txt"
-# shellcheck source=../../tests/e2e/lib.sh
+# shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
 source "$tests_e2e/lib.sh"
 unpacked=$(realpath "$1")
 e2e_init "" "$2" "$unpacked"
