@@ -66,12 +66,14 @@ collect() {
 # emscripten names the .data file in the .js by a random id, used only by a
 # browser-side cache the page does not turn on. An id made from the data's
 # own hash keeps the .js (and the zip) the same bytes from one build to the
-# next.
+# next. Newer emscripten (Debian 13's) writes no id unless that cache is on:
+# then there is nothing to fix.
 fix_package_id() {
     local site=$1 hash id
+    grep -Eq '"package_uuid": *"' "$site/cometfall.js" || return 0
     hash=$(sha256sum "$site/cometfall.data" | cut -c1-32)
     id="${hash:0:8}-${hash:8:4}-${hash:12:4}-${hash:16:4}-${hash:20:12}"
-    sed -i -E "s/\"package_uuid\":\"[0-9a-f-]+\"/\"package_uuid\":\"$id\"/" "$site/cometfall.js"
+    sed -i -E "s/\"package_uuid\": *\"[0-9a-f-]+\"/\"package_uuid\":\"$id\"/" "$site/cometfall.js"
     grep -q "\"package_uuid\":\"$id\"" "$site/cometfall.js" ||
         { echo "build.sh: no package id found in cometfall.js" >&2; return 1; }
 }
