@@ -34,6 +34,8 @@ out=${COMETFALL_LINUX_OUT:-build/linux}
 jobs=${COMETFALL_JOBS:-2}
 # shellcheck source-path=SCRIPTDIR source=../deps/lib.sh
 source "$root/tools/deps/lib.sh"
+# shellcheck source-path=SCRIPTDIR source=../lib.sh
+source "$root/tools/lib.sh"
 
 # The libraries of the system the game may load, as README.txt lists them and
 # tools/linux/test.sh checks them.
@@ -41,18 +43,6 @@ system_libraries=(libc.so.6 libm.so.6 libgcc_s.so.1 libGL.so.1 libX11.so.6 libXe
     libXcursor.so.1 libXi.so.6 libXinerama.so.1 libXrandr.so.2)
 
 tools/install-deps.sh --linux >&2
-
-# The last commit's time, or outside a git clone the changelog's latest
-# entry's, as the Debian package takes it.
-source_date_epoch() {
-    if [[ -n "${SOURCE_DATE_EPOCH:-}" ]]; then
-        echo "$SOURCE_DATE_EPOCH"
-    elif git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
-        git -C "$root" log -1 --format=%ct
-    else
-        dpkg-parsechangelog -l "$root/packaging/changelog" -STimestamp
-    fi
-}
 
 # The game and the board-drawing program its test compares (not shipped),
 # against the static libraries: pkg-config finds them under the names the
@@ -79,9 +69,6 @@ build_game() {
     cmake --build "$out/game" -j "$jobs" --target cometfall cometfall-frames
 }
 
-project_version() {
-    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/game/CMakeCache.txt"
-}
 
 # The installed command's launcher, for a folder where it lies beside the
 # game and the images.
@@ -186,7 +173,7 @@ main() {
     epoch=$(source_date_epoch)
     export SOURCE_DATE_EPOCH=$epoch
     build_game "$prefix"
-    version=$(project_version)
+    version=$(project_version "$out/game")
     folder="cometfall-$version"
     stage "$out/stage/$folder" "$version" "$epoch"
     make_tarball "$out/stage" "$folder" "$out/$folder-linux-x86_64.tar.gz"

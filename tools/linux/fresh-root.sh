@@ -107,7 +107,9 @@ stage() {
 
 # The tarball, and the test's X11 helper linked as the game is.
 tools/linux/build.sh >/dev/null
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/linux/game/CMakeCache.txt)
+# shellcheck source=../lib.sh
+source tools/lib.sh
+version=$(project_version build/linux/game)
 tarball=build/linux/cometfall-$version-linux-x86_64.tar.gz
 prefix=$(tools/linux/deps.sh)
 tools/install-deps.sh --linux-test >/dev/null

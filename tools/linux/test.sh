@@ -35,9 +35,9 @@ out=build/linux
 tests="$out/test"
 jobs=${COMETFALL_JOBS:-2}
 only=${1:-}
-passed=0
-failed=0
-failed_names=()
+case_logs="$tests/logs"
+# shellcheck source-path=SCRIPTDIR source=../lib.sh
+source "$root/tools/lib.sh"
 unpacked_root=""
 
 # The libraries of the system the game may load; README.txt lists the same.
@@ -48,24 +48,6 @@ newest_glibc=2.34
 
 cleanup() {
     [[ -z "$unpacked_root" ]] || rm -rf "$unpacked_root"
-}
-
-# Runs one case: the command's output goes to its log; the verdict is its
-# status. A failure shows the log's end. (A case run here is a condition, so
-# `set -e` does not stop it: each case checks every step itself.)
-run_case() {
-    local name=$1 log="$tests/logs/${1// /_}.log" start=$SECONDS
-    shift
-    [[ -z "$only" || "$name" =~ $only ]] || return 0
-    if "$@" >"$log" 2>&1; then
-        passed=$((passed + 1))
-        echo "PASS $name ($((SECONDS - start)) s)"
-    else
-        failed=$((failed + 1))
-        failed_names+=("$name")
-        echo "FAIL $name ($((SECONDS - start)) s)"
-        tail -n 15 "$log" | sed 's/^/    /'
-    fi
 }
 
 # Only the listed libraries are needed, each is found, and the GL library is
@@ -170,7 +152,7 @@ main() {
     build_start=$SECONDS
     tools/linux/build.sh
     echo "Linux build: $((SECONDS - build_start)) s"
-    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/game/CMakeCache.txt")
+    version=$(project_version "$out/game")
     tarball="$out/cometfall-$version-linux-x86_64.tar.gz"
     echo "size: $(stat -c %s "$tarball") bytes ($tarball)"
 
@@ -198,11 +180,10 @@ main() {
     run_case "libraries" libraries_case "$game"
     run_case "hardening" hardening_case "$game"
     if [[ -z "${COMETFALL_LINUX_QUICK:-}" ]]; then
-        run_case "reproducible" tools/linux/reproducible.sh
+        run_case "reproducible" tools/reproducible.sh linux "${tarball#"$out"/}"
     fi
 
-    echo "$passed passed, $failed failed"
-    ((failed == 0)) || { echo "failed: ${failed_names[*]}"; exit 1; }
+    end_cases
 }
 
 main
