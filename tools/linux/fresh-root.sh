@@ -165,10 +165,12 @@ echo "no Allegro, no compiler; libpng: $(grep -E '^libpng' <<<"$installed" | tr 
 
 # The test's files where launcher.sh finds them, and the unpacked game.
 test_dir=$root/root/cometfall
-mkdir -p "$test_dir/tools/linux" "$test_dir/tests/e2e" "$test_dir/packaging" "$root/root/games"
+mkdir -p "$test_dir/tools/linux" "$test_dir/tests/e2e" "$test_dir/packaging" "$test_dir/assets" \
+    "$root/root/games"
 cp tools/linux/launcher.sh "$test_dir/tools/linux/"
 cp tests/e2e/lib.sh tests/e2e/driver_lines.sh "$test_dir/tests/e2e/"
 cp packaging/no-display.txt "$test_dir/packaging/"
+cp assets/images.txt "$test_dir/assets/"
 cp build/linux/fresh-root/xtool/tests/e2e/e2e_xtool "$test_dir/xtool"
 tar -xzf "$tarball" -C "$root/root/games"
 
