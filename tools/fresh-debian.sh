@@ -160,6 +160,13 @@ mount_in_root dev/pts --bind /dev/pts
 mount_in_root dev/shm -t tmpfs -o mode=1777 tmpfs
 mount_in_root tmp -t tmpfs -o mode=1777 tmpfs
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The certificate authorities this machine adds to Debian's (a network proxy's,
+# say) belong to the machine, as a new one here has them: npm and git reach
+# their servers through them.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+    chroot "$root" update-ca-certificates >/dev/null
+fi
 
 # The committed work only: a clone of this commit, whatever the worktree holds.
 rm -rf "$root/root/cometfall"
@@ -171,7 +178,11 @@ if [[ $command == .ci/run ]]; then
 fi
 
 status=0
-chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
+# Node takes its own list of authorities unless told of the system's, as
+# this machine tells it.
+node_certificates=()
+[[ -z ${NODE_EXTRA_CA_CERTS:-} ]] || node_certificates=(NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt)
+chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 "${node_certificates[@]}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     CI=true /bin/bash -c "cd /root/cometfall && $command" 2>&1 |
     while IFS= read -r line; do
