@@ -3,7 +3,11 @@
 # What the scripts that build and test the packages players download share
 # (tools/linux, tools/windows): the time their files carry, the version the
 # build was configured with, and the runner of a test script's cases. Source
-# it with `root` set to the repository's folder.
+# it before leaving the folder the script was started in: the folder of the
+# pinned archives (tools/deps/lib.sh) is resolved from there.
+
+# shellcheck source-path=SCRIPTDIR source=deps/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/deps/lib.sh"
 
 # The time every file of a package carries: SOURCE_DATE_EPOCH when set, else
 # the last commit's time, or outside a git clone the changelog's latest

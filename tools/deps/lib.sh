@@ -1,5 +1,7 @@
-# Sourced by the Windows and browser builds: the pinned source archives of
-# sources.tsv, checked and unpacked, and a cache for what is built from them.
+# shellcheck shell=bash
+# Sourced by the Windows, browser and portable Linux builds (and tools/lib.sh):
+# the pinned source archives of sources.tsv, checked and unpacked, and a cache
+# for what is built from them.
 #
 #   dep_field NAME FIELD     version, file, url or sha256 of NAME
 #   dep_unpack NAME DIR      the archive, checked, unpacked into DIR (its top folder dropped)
@@ -12,9 +14,12 @@
 # naming the file, and the calling script ends with status 1.
 
 deps_list="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/sources.tsv"
-# A relative folder means the one it names from where the build was started.
+# A relative folder means the one it names from where the script was
+# started: a script that changes folder sources this first, and the scripts
+# it starts take the folder as it is resolved here.
 if [[ -n "${COMETFALL_DEPS_DIR:-}" && "$COMETFALL_DEPS_DIR" != /* ]]; then
     COMETFALL_DEPS_DIR="$PWD/$COMETFALL_DEPS_DIR"
+    export COMETFALL_DEPS_DIR
 fi
 
 dep_fail() {

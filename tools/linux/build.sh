@@ -23,19 +23,12 @@
 # is not set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=../lib.sh
+source "$root/tools/lib.sh"
 cd "$root"
-# Relative to where the build was started, as tools/deps/lib.sh takes it.
-if [[ -n "${COMETFALL_DEPS_DIR:-}" && "$COMETFALL_DEPS_DIR" != /* ]]; then
-    COMETFALL_DEPS_DIR="$OLDPWD/$COMETFALL_DEPS_DIR"
-    export COMETFALL_DEPS_DIR
-fi
 out=${COMETFALL_LINUX_OUT:-build/linux}
 [[ "$out" == /* ]] || out="$root/$out"
 jobs=${COMETFALL_JOBS:-2}
-# shellcheck source-path=SCRIPTDIR source=../deps/lib.sh
-source "$root/tools/deps/lib.sh"
-# shellcheck source-path=SCRIPTDIR source=../lib.sh
-source "$root/tools/lib.sh"
 
 # The libraries of the system the game may load, as README.txt lists them and
 # tools/linux/test.sh checks them.

@@ -23,21 +23,15 @@ usage() {
     exit 2
 }
 [[ $# -eq 1 ]] || usage
-case $1 in
-12 | bookworm) release=bookworm ;;
-13 | trixie) release=trixie ;;
-testing) release=testing ;;
-*) usage ;;
-esac
-[[ $(id -u) -eq 0 ]] || { echo "$0: debootstrap and chroot need root" >&2; exit 2; }
-command -v debootstrap >/dev/null || { echo "$0: debootstrap is not installed" >&2; exit 2; }
+# shellcheck source-path=SCRIPTDIR source=../debian-root.sh
+source "$(dirname "$0")/../debian-root.sh"
+debian_release "$1" || usage
+need_root_tools
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=../lib.sh
+source "$repo/tools/lib.sh"
 cd "$repo"
-if [[ -n "${COMETFALL_DEPS_DIR:-}" && "$COMETFALL_DEPS_DIR" != /* ]]; then
-    COMETFALL_DEPS_DIR="$OLDPWD/$COMETFALL_DEPS_DIR"
-    export COMETFALL_DEPS_DIR
-fi
 mkdir -p build/linux/fresh-root
 log=$repo/build/linux/fresh-root/$release-$(date -u +%Y%m%dT%H%M%SZ).log
 exec > >(tee "$log") 2>&1
@@ -47,55 +41,10 @@ exec > >(tee "$log") 2>&1
 packages=(libgl1 libgl1-mesa-dri libx11-6 libxext6 libxcursor1 libxi6 libxinerama1 libxrandr2
     xvfb xdotool procps)
 
-# The archive this machine installs from (deb822 or one-line sources).
-archive_uri() {
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [[ -e $file ]] || continue
-        awk '/^URIs:/ && $2 !~ /security/ { print $2; exit }' "$file"
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [[ -e $file ]] || continue
-        awk '$1 == "deb" && $0 !~ /security/ { for (i = 2; i <= NF; i++) if ($i ~ /^https?:/) { print $i; exit } }' "$file"
-    done
-}
-mirror=$(archive_uri | head -n 1)
-[[ -n $mirror ]] || { echo "$0: found no Debian archive in /etc/apt" >&2; exit 2; }
+find_archives
 
 root=$(mktemp -d "${TMPDIR:-/var/tmp}/cometfall-fresh-root-$release.XXXXXX")
-mounted=()
-
-# Ends whatever still runs inside the root (Xvfb, the game), by process id.
-stop_processes_in_root() {
-    local link pid
-    for link in /proc/[0-9]*/root; do
-        pid=${link#/proc/}
-        pid=${pid%/root}
-        [[ $(readlink "$link" 2>/dev/null) == "$root" ]] && kill -KILL "$pid" 2>/dev/null
-    done
-    return 0
-}
-
-# shellcheck disable=SC2317 # run from the EXIT trap
-cleanup() {
-    local status=$? i
-    trap - EXIT INT TERM
-    stop_processes_in_root
-    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-        umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" ||
-            echo "could not unmount ${mounted[i]}"
-    done
-    # Never remove while anything is still mounted below the root.
-    if findmnt -rno TARGET | grep -q "^$root/"; then
-        echo "left $root in place: something is still mounted there"
-    else
-        rm -rf --one-file-system "$root"
-    fi
-    echo "log: $log"
-    if [[ $status -eq 0 ]]; then echo PASS; else echo FAIL; fi
-    exit "$status"
-}
-trap cleanup EXIT
+trap root_cleanup EXIT
 trap 'exit 130' INT TERM
 
 start=$SECONDS
@@ -107,8 +56,6 @@ stage() {
 
 # The tarball, and the test's X11 helper linked as the game is.
 tools/linux/build.sh >/dev/null
-# shellcheck source=../lib.sh
-source tools/lib.sh
 version=$(project_version build/linux/game)
 tarball=build/linux/cometfall-$version-linux-x86_64.tar.gz
 prefix=$(tools/linux/deps.sh)
@@ -123,32 +70,8 @@ echo "== Debian $release from $mirror into $root"
 debootstrap --variant=minbase "$release" "$root" "$mirror"
 stage debootstrap
 
-echo "deb $mirror $release main" >"$root/etc/apt/sources.list"
-# No init system runs in the root: packages must not start services there.
-printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-chmod 755 "$root/usr/sbin/policy-rc.d"
-mount_in_root() { # TARGET then mount's own arguments
-    local target=$root/$1
-    shift
-    mkdir -p "$target"
-    mount "$@" "$target"
-    mounted+=("$target")
-}
-mount_in_root proc -t proc proc
-mount_in_root sys -t sysfs sysfs
-mount_in_root dev --bind /dev
-mount_in_root dev/pts --bind /dev/pts
-mount_in_root dev/shm -t tmpfs -o mode=1777 tmpfs
-mount_in_root tmp -t tmpfs -o mode=1777 tmpfs
-cp /etc/resolv.conf "$root/etc/resolv.conf"
-
-in_root() {
-    chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
-}
-# testing's Release file carries an end of validity, which a machine whose
-# clock runs past its archive's date finds expired; it is a test root.
-in_root apt-get -o Acquire::Check-Valid-Until=false update -q
+prepare_root
+in_root apt-get update -q
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${packages[@]}"
 stage "package install"
 

@@ -26,18 +26,14 @@
 #     time zones, give the same tarball (COMETFALL_LINUX_QUICK=1 leaves it out).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-if [[ -n "${COMETFALL_DEPS_DIR:-}" && "$COMETFALL_DEPS_DIR" != /* ]]; then
-    COMETFALL_DEPS_DIR="$PWD/$COMETFALL_DEPS_DIR"
-    export COMETFALL_DEPS_DIR
-fi
+# shellcheck source-path=SCRIPTDIR source=../lib.sh
+source "$root/tools/lib.sh"
 cd "$root"
 out=build/linux
 tests="$out/test"
 jobs=${COMETFALL_JOBS:-2}
 only=${1:-}
 case_logs="$tests/logs"
-# shellcheck source-path=SCRIPTDIR source=../lib.sh
-source "$root/tools/lib.sh"
 unpacked_root=""
 
 # The libraries of the system the game may load; README.txt lists the same.
