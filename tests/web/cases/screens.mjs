@@ -265,16 +265,18 @@ async function touchCases(browser) {
             const [px, py] = on(fx, fy);
             const from = positions(session).length;
             await touch.start(0, px, py);
-            // The finger's landing does not move the ship.
+            // The finger's landing does not move the ship, but for the
+            // rounding of one CSS pixel (Debian 13's Chromium lands a game
+            // pixel or two off where Debian 12's lands exactly).
             const landed = await ticks(session, 6);
-            const still = landed.every(([x, y]) => x === x0 && y === y0);
+            const still = landed.every(([x, y]) => Math.abs(x - x0) <= slack && Math.abs(y - y0) <= slack);
             await touch.move(0, dx, dy);
             const got = await shipNear(session, want[0], want[1], slack).catch((e) => String(e.message));
             await touch.end(0);
             trail.push(...positions(session).slice(from).map((e) => e.line.split(":").map(Number)));
             ok &&= still && Array.isArray(got);
             results.push(`${x0}:${y0} + ${dx},${dy} -> ${Array.isArray(got) ? got.join(":") : got}` +
-                ` (want ${want.join(":")})${still ? "" : " moved on landing"}`);
+                ` (want ${want.join(":")})${still ? "" : ` moved on landing: ${landed.map((p) => p.join(":")).join(" ")}`}`);
         }
         const outside = trail.filter(([x, y]) => x < 0 || x > 799 || y < 0 || y > 599);
         ok &&= outside.length === 0;
