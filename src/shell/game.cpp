@@ -2,6 +2,7 @@
 
 #include "base/wrapping.hpp"
 #include "comets/collisions.hpp"
+#include "shell/failure_box.hpp"
 #include "shell/lost_display.hpp"
 #include "shell/page.hpp"
 
@@ -18,10 +19,12 @@ void init_game(GameState& game) {
     build_grid(game.block, block_count, game.linie, game.opad, game.tab, game.liniaf);
 }
 
-// Writes the one line that explains a failed start-up.
+// Writes the one line that explains a failed start-up (and shows it where
+// standard error leads nowhere: failure_box.hpp).
 static int fail(const char* message) {
     std::fprintf(stderr, "%s\n", message);
     std::fflush(stderr);
+    show_failure_box(message);
     return -1;
 }
 

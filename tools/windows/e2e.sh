@@ -5,7 +5,9 @@
 #   e2e.sh <xtool> <assets> <cometfall.exe> <case>
 # tools/windows/test.sh runs every case and sets up Wine: WINEPREFIX (made
 # once per run), WINEDEBUG=-all (so that the game's standard error holds only
-# what the game writes), and WINEDLLOVERRIDES.
+# what the game writes), and WINEDLLOVERRIDES; and it builds the probe
+# (tools/windows/probe.cpp), named by COMETFALL_WINDOWS_PROBE, which looks at
+# the game's windows from the Windows side.
 #
 # Wine's own exit status is not trusted to say whether the program ran: a
 # case passes by what the game did (its window, its trace, its standard
@@ -14,6 +16,7 @@ set -euo pipefail
 exe=$(realpath "$3")
 case_name=$4
 here=$(cd "$(dirname "$0")" && pwd)
+probe=$(realpath "${COMETFALL_WINDOWS_PROBE:?the probe (tools/windows/test.sh builds it)}")
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
 source "$(dirname "$0")/../../tests/e2e/lib.sh"
 e2e_init "" "$1" "$2"
@@ -156,6 +159,8 @@ case_buttons() {
 }
 
 # Without bg2.png the game names it in one line and ends with 255 (-1).
+# Standard error goes to a file: the line goes there only, and no message
+# box holds the game (it ends by itself, with no window left).
 case_missing_image() {
     start_x
     game_dir=$(game_folder comet2.png ship3.png)
@@ -166,7 +171,47 @@ case_missing_image() {
     cmp -s "$game_dir/stderr" <(printf 'Failed to load background image!\n') ||
         fail "the line does not end in a lone \\n"
     [[ $game_status -eq 255 ]] || fail "the game ended with status $game_status, not 255"
-    note "one line on standard error, status 255"
+    [[ -z "$(xdotool search --name '^Cometfall$' 2>/dev/null)" ]] || fail "a window of the game is left"
+    note "one line on standard error, status 255, no message box"
+}
+
+# The X window of the game's message box, titled with the game's name (the
+# game's own window has its executable's, "cometfall": xdotool's search
+# ignores case, so each window found is checked); fails when the game ended
+# without one.
+box_shown() {
+    local window
+    for window in $(xdotool search --name '^Cometfall$' 2>/dev/null); do
+        if [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == Cometfall ]]; then
+            box_window=$window
+            return 0
+        fi
+    done
+    running "$game_pid" || fail "the game ended without a message box"
+    return 1
+}
+
+# Without bg2.png and with standard error leading nowhere (the probe starts
+# the game as Explorer and the Start Menu do, with no standard streams at
+# all, and ends with its status), the line shows in a message box titled
+# Cometfall; the game waits for the player to close it, then ends with 255
+# as ever.
+case_failure_box() {
+    local text
+    start_x
+    game_dir=$(game_folder comet2.png ship3.png)
+    (cd "$game_dir" && exec wine "$probe" start cometfall.exe) >"$game_dir/stdout" 2>"$game_dir/stderr" &
+    game_pid=$!
+    wait_until 60 "no message box" box_shown
+    text=$(wine "$probe" box | tr -d '\r') || fail "the probe found no text in the box"
+    [[ $text == "Failed to load background image!" ]] || fail "the box says \"$text\""
+    note "message box $box_window: \"$text\""
+    running "$game_pid" || fail "the game ended with its box still open"
+    "$xtool_bin" close "$box_window" || fail "could not close the box"
+    wait_game_exit 60
+    [[ $game_status -ne 124 ]] || fail "the game did not end within 60 s of the box closing"
+    [[ $game_status -eq 255 ]] || fail "the game ended with status $game_status, not 255"
+    note "box closed: the game ended with 255"
 }
 
 # `cometfall.exe | head -n 1`: head takes one line and goes; play goes on,

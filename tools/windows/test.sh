@@ -10,8 +10,9 @@
 # "N passed, M failed" and fails when any case did.
 #   - the unit tests that run on Windows, each program under Wine;
 #   - the game (tools/windows/e2e.sh): window, pointer, the first shot,
-#     buttons, close, both display drivers, a missing image, a reader that
-#     goes away, a closed standard output;
+#     buttons, close, both display drivers, a missing image (its line on
+#     standard error, or in a message box where standard error leads
+#     nowhere), a reader that goes away, a closed standard output;
 #   - the frames (tools/windows/frames.sh): fixed boards drawn by
 #     cometfall-frames on Linux and on Windows (Direct3D, then OpenGL) are
 #     the same pixels, their trace the same bytes;
@@ -122,7 +123,11 @@ main() {
     rm -rf "$tests/unzipped"
     unzip -q "$zip" -d "$tests/unzipped"
     exe="$tests/unzipped/cometfall-$version-win64/cometfall.exe"
-    for game_case in play:direct3d play:opengl mode0 buttons missing_image head stdout_closed; do
+    # The probe that looks at the game's windows from the Windows side.
+    x86_64-w64-mingw32-g++ -std=c++20 -municode -O2 -Wall -Wextra -Wpedantic -Werror -static \
+        -o "$tests/probe.exe" tools/windows/probe.cpp -luser32 -lgdi32
+    export COMETFALL_WINDOWS_PROBE="$tests/probe.exe"
+    for game_case in play:direct3d play:opengl mode0 buttons missing_image failure_box head stdout_closed; do
         run_case "game ${game_case/:/ }" tools/windows/e2e.sh "$xtool" assets "$exe" "$game_case"
     done
     for driver in direct3d opengl; do
