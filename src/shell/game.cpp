@@ -5,6 +5,7 @@
 #include "shell/failure_box.hpp"
 #include "shell/lost_display.hpp"
 #include "shell/page.hpp"
+#include "shell/window_icon.hpp"
 
 #include <algorithm>
 #include <allegro5/allegro_image.h>
@@ -40,6 +41,7 @@ int start_game(GameState& game) {
     if (!game.display) {
         return -1;
     }
+    show_window_icon(game.display);
     const bool primitives = al_init_primitives_addon();
     al_init_image_addon();
     const bool keyboard = al_install_keyboard();

@@ -82,6 +82,34 @@ watch_flight() {
     fail "five presses, and never enough frames seen to judge a flight"
 }
 
+# The game's window shows the executable's own icon, big and small. Wine
+# hands the icons a window was given on to X as _NET_WM_ICON (here 32 x 32
+# and 16 x 16; a window given none gets Wine's generic icon); the probe draws
+# the executable's icon resource at each size the way Wine does, and the
+# pixels must be the same.
+expect_own_icon() {
+    local shown own size
+    shown=$(xprop -id "$window_id" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/ //g')
+    [[ $shown =~ ^[0-9,]+$ ]] || fail "no _NET_WM_ICON on the game's window: $shown"
+    for size in 32 16; do
+        own=$(cd "$game_dir" && wine "$probe" icon-pixels cometfall.exe "$size" | tr -d '\r') ||
+            fail "the probe could not read the executable's icon"
+        python3 - "$shown" "$own" <<'PY' || fail "the window's ${size}x$size icon is not the executable's own"
+import sys
+shown = [int(value) for value in sys.argv[1].split(",")]
+own = [int(value) for value in sys.argv[2].split(",")]
+icons, at = [], 0
+while at + 2 <= len(shown):
+    width, height = shown[at:at + 2]
+    icons.append(shown[at:at + 2 + width * height])
+    at += 2 + width * height
+print("  _NET_WM_ICON:", ", ".join(f"{icon[0]}x{icon[1]}" for icon in icons))
+sys.exit(0 if own in icons else 1)
+PY
+    done
+    note "the window's icons are the executable's own: 32x32 and 16x16, the same pixels"
+}
+
 # Plays: the window opens at 800 x 600, a real pointer motion moves the
 # ship, the trace's lines end in "\n" alone, and a close request ends the
 # game with 0 and nothing on standard error. With a driver named, that one
@@ -108,6 +136,7 @@ case_play() {
         ;;
     esac
     note "drawing with $driver"
+    expect_own_icon
     move_pointer 300 400
     wait_position "300:400" 15
     move_pointer 520 210

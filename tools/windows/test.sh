@@ -9,9 +9,9 @@
 # PASS or FAIL line and its log in build/windows/test/logs; it ends with
 # "N passed, M failed" and fails when any case did.
 #   - the unit tests that run on Windows, each program under Wine;
-#   - the game (tools/windows/e2e.sh): window, pointer, the first shot,
-#     buttons, close, both display drivers, a missing image (its line on
-#     standard error, or in a message box where standard error leads
+#   - the game (tools/windows/e2e.sh): window and its icon, pointer, the
+#     first shot, buttons, close, both display drivers, a missing image (its
+#     line on standard error, or in a message box where standard error leads
 #     nowhere), a reader that goes away, a closed standard output;
 #   - the frames (tools/windows/frames.sh): fixed boards drawn by
 #     cometfall-frames on Linux and on Windows (Direct3D, then OpenGL) are
