@@ -41,7 +41,7 @@ cpu_ticks() {
 prefix_wineserver() {
     local pid environment
     for pid in $(pgrep wineserver || true); do
-        environment=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null || true)
+        environment=$(tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" || true)
         if grep -qxF "WINEPREFIX=$WINEPREFIX" <<<"$environment"; then
             echo "$pid"
             return
@@ -98,8 +98,8 @@ one_round() {
     close_game_cleanly
     awk -v ms=$(((shown - started) / 1000000)) -v game=$((game_after - game_before)) \
         -v server=$((server_after - server_before)) -v hz="$ticks_per_second" \
-        -v seconds="$(((to - from) / 1000000))e-3" -v close=$((($(date +%s%N) - asked) / 1000000)) \
-        'BEGIN { printf "%d %.1f %.1f %d\n", ms, game * 100 / hz / seconds, server * 100 / hz / seconds, close }'
+        -v seconds="$(((to - from) / 1000000))e-3" -v closing=$((($(date +%s%N) - asked) / 1000000)) \
+        'BEGIN { printf "%d %.1f %.1f %d\n", ms, game * 100 / hz / seconds, server * 100 / hz / seconds, closing }'
 }
 
 start_x
