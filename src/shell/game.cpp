@@ -2,8 +2,10 @@
 
 #include "base/wrapping.hpp"
 #include "comets/collisions.hpp"
+#include "shell/failure_box.hpp"
 #include "shell/lost_display.hpp"
 #include "shell/page.hpp"
+#include "shell/window_icon.hpp"
 
 #include <algorithm>
 #include <allegro5/allegro_image.h>
@@ -18,10 +20,12 @@ void init_game(GameState& game) {
     build_grid(game.block, block_count, game.linie, game.opad, game.tab, game.liniaf);
 }
 
-// Writes the one line that explains a failed start-up.
+// Writes the one line that explains a failed start-up (and shows it where
+// standard error leads nowhere: failure_box.hpp).
 static int fail(const char* message) {
     std::fprintf(stderr, "%s\n", message);
     std::fflush(stderr);
+    show_failure_box(message);
     return -1;
 }
 
@@ -37,6 +41,7 @@ int start_game(GameState& game) {
     if (!game.display) {
         return -1;
     }
+    show_window_icon(game.display);
     const bool primitives = al_init_primitives_addon();
     al_init_image_addon();
     const bool keyboard = al_install_keyboard();

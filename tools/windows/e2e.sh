@@ -5,7 +5,9 @@
 #   e2e.sh <xtool> <assets> <cometfall.exe> <case>
 # tools/windows/test.sh runs every case and sets up Wine: WINEPREFIX (made
 # once per run), WINEDEBUG=-all (so that the game's standard error holds only
-# what the game writes), and WINEDLLOVERRIDES.
+# what the game writes), and WINEDLLOVERRIDES; and it builds the probe
+# (tools/windows/probe.cpp), named by COMETFALL_WINDOWS_PROBE, which looks at
+# the game's windows from the Windows side.
 #
 # Wine's own exit status is not trusted to say whether the program ran: a
 # case passes by what the game did (its window, its trace, its standard
@@ -13,6 +15,8 @@
 set -euo pipefail
 exe=$(realpath "$3")
 case_name=$4
+here=$(cd "$(dirname "$0")" && pwd)
+probe=$(realpath "${COMETFALL_WINDOWS_PROBE:?the probe (tools/windows/test.sh builds it)}")
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
 source "$(dirname "$0")/../../tests/e2e/lib.sh"
 e2e_init "" "$1" "$2"
@@ -36,25 +40,74 @@ loaded_dlls() {
     grep -o '[^/]*\.dll$' "/proc/$game_pid/maps" | tr '[:upper:]' '[:lower:]' | sort -u
 }
 
-# Pure white pixels (the bullets' colour) in the strip x 396..404, y 0..479
-# of a 24-bit BMP the X11 helper saved: above the ship, which waits at
-# (400, 540), in the column its shots rise in.
-white_in_column() {
-    python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-offset, = struct.unpack_from("<I", data, 10)
-width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
-step = bits // 8
-stride = (width * step + 3) & ~3
-count = 0
-for y in range(0, 480):
-    row = offset + (abs(height) - 1 - y if height > 0 else y) * stride
-    for x in range(396, 405):
-        b, g, r = data[row + x * step: row + x * step + 3]
-        count += (r, g, b) == (255, 255, 255)
-print(count)
+# The shots in the column above the ship, which waits at (400, 540)
+# (tools/windows/shots.py says how they are seen).
+shots_now() {
+    python3 "$here/shots.py" count "$window_id" || fail "could not look at the window"
+}
+
+# True when the column shows at least $1 shots.
+shots_at_least() { (($(shots_now) >= $1)); }
+
+# Presses button 1 ($1: click, or hold until the watch is over) once the
+# column has been clear for 60 ticks, and watches it for $2 ticks: one shot
+# must fly there, and no other (tools/windows/shots.py). A machine
+# too busy to show enough frames of the flight makes the case say so and
+# press again (up to five times); a flight watched closely enough with no
+# shot in it fails at once.
+watch_flight() {
+    local press=$1 ticks=$2 try status log
+    local command=(xdotool click 1)
+    [[ $press == click ]] || command=(xdotool mousedown 1)
+    for ((try = 1; try <= 5; try++)); do
+        log="$game_dir/flight$try.log"
+        status=0
+        GAME_PID=$game_pid python3 "$here/shots.py" flight "$window_id" "$game_dir/stdout" \
+            "$ticks" "${command[@]}" >"$log" || status=$?
+        [[ $press == click ]] || xdotool mouseup 1
+        case $status in
+        0)
+            note "$(tail -n 2 "$log" | tr '\n' ' ')"
+            return
+            ;;
+        3)
+            note "try $try: $(tail -n 1 "$log"); pressing again"
+            ;;
+        *)
+            sed 's/^/    /' "$log" >&2
+            fail "$(grep '^FAULT' "$log" || echo "the watch of the column failed")"
+            ;;
+        esac
+    done
+    fail "five presses, and never enough frames seen to judge a flight"
+}
+
+# The game's window shows the executable's own icon, big and small. Wine
+# hands the icons a window was given on to X as _NET_WM_ICON (here 32 x 32
+# and 16 x 16; a window given none gets Wine's generic icon); the probe draws
+# the executable's icon resource at each size the way Wine does, and the
+# pixels must be the same.
+expect_own_icon() {
+    local shown own size
+    shown=$(xprop -id "$window_id" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/ //g')
+    [[ $shown =~ ^[0-9,]+$ ]] || fail "no _NET_WM_ICON on the game's window: $shown"
+    for size in 32 16; do
+        own=$(cd "$game_dir" && wine "$probe" icon-pixels cometfall.exe "$size" | tr -d '\r') ||
+            fail "the probe could not read the executable's icon"
+        python3 - "$shown" "$own" <<'PY' || fail "the window's ${size}x$size icon is not the executable's own"
+import sys
+shown = [int(value) for value in sys.argv[1].split(",")]
+own = [int(value) for value in sys.argv[2].split(",")]
+icons, at = [], 0
+while at + 2 <= len(shown):
+    width, height = shown[at:at + 2]
+    icons.append(shown[at:at + 2 + width * height])
+    at += 2 + width * height
+print("  _NET_WM_ICON:", ", ".join(f"{icon[0]}x{icon[1]}" for icon in icons))
+sys.exit(0 if own in icons else 1)
 PY
+    done
+    note "the window's icons are the executable's own: 32x32 and 16x16, the same pixels"
 }
 
 # Plays: the window opens at 800 x 600, a real pointer motion moves the
@@ -83,6 +136,7 @@ case_play() {
         ;;
     esac
     note "drawing with $driver"
+    expect_own_icon
     move_pointer 300 400
     wait_position "300:400" 15
     move_pointer 520 210
@@ -95,47 +149,47 @@ case_play() {
     note "closed with status 0, nothing on standard error; $(position_count) trace lines"
 }
 
-# Button 2 (X's button 3, the right one) cycles the weapon mode and button 1
-# fires: held in mode 0, button 1 fires once at the press and no more, so the
-# column above the ship is clear of shots a second later; after one press of
-# button 2 (mode 1, a fast stream while held) the same hold fills it.
-case_buttons() {
-    local quiet stream
+# The game started, the pointer at (400, 540): the ship waits there.
+open_game_at_the_column() {
     start_x
     game_dir=$(game_folder bg2.png comet2.png ship3.png)
     start_game "$game_dir"
     wait_window
     move_pointer 400 540
     wait_position "400:540" 15
-    xdotool mousedown 1
-    sleep 1.5
-    "$xtool_bin" screenshot "$window_id" "$game_dir/mode0.bmp" || fail "no screenshot"
-    xdotool mouseup 1
+}
+
+# The first press of button 1 in a fresh game (mode 0): one click, one shot,
+# seen in its flight.
+case_mode0() {
+    open_game_at_the_column
+    watch_flight click 70
+    close_game_cleanly
+}
+
+# Button 2 (X's button 3, the right one) cycles the weapon mode and button 1
+# fires: held in mode 0, button 1 fires once at the press and no more; after
+# one press of button 2 (mode 1, a shot on every pass while held) the same
+# hold fills the column with a stream; three more presses of button 2 bring
+# back mode 0, where a click fires a shot again.
+case_buttons() {
+    open_game_at_the_column
+    watch_flight hold 120
+    note "held in mode 0: one shot, no more"
     xdotool click 3
-    sleep 0.3
     xdotool mousedown 1
-    sleep 0.6
-    "$xtool_bin" screenshot "$window_id" "$game_dir/mode1.bmp" || fail "no screenshot"
+    wait_until 30 "no stream of shots after button 2 and a held button 1" shots_at_least 4
     xdotool mouseup 1
-    quiet=$(white_in_column "$game_dir/mode0.bmp")
-    stream=$(white_in_column "$game_dir/mode1.bmp")
-    note "white pixels above the ship: $quiet holding button 1 in mode 0, $stream in mode 1"
-    ((stream >= quiet + 100)) || fail "no stream of shots after button 2 and a held button 1"
-    # One click in mode 0 again (three more presses of button 2) fires a shot.
+    note "held in mode 1: a stream of shots"
     xdotool click --repeat 3 --delay 50 3
-    sleep 0.5
-    "$xtool_bin" screenshot "$window_id" "$game_dir/before.bmp" || fail "no screenshot"
-    xdotool click 1
-    sleep 0.15
-    "$xtool_bin" screenshot "$window_id" "$game_dir/shot.bmp" || fail "no screenshot"
-    quiet=$(white_in_column "$game_dir/before.bmp")
-    stream=$(white_in_column "$game_dir/shot.bmp")
-    note "white pixels above the ship: $quiet before a click in mode 0, $stream after it"
-    ((stream >= quiet + 8)) || fail "a click of button 1 in mode 0 fired no shot"
+    watch_flight click 70
+    note "mode 0 again: a click fired one shot"
     close_game_cleanly
 }
 
 # Without bg2.png the game names it in one line and ends with 255 (-1).
+# Standard error goes to a file: the line goes there only, and no message
+# box holds the game (it ends by itself, with no window left).
 case_missing_image() {
     start_x
     game_dir=$(game_folder comet2.png ship3.png)
@@ -146,7 +200,47 @@ case_missing_image() {
     cmp -s "$game_dir/stderr" <(printf 'Failed to load background image!\n') ||
         fail "the line does not end in a lone \\n"
     [[ $game_status -eq 255 ]] || fail "the game ended with status $game_status, not 255"
-    note "one line on standard error, status 255"
+    [[ -z "$(xdotool search --name '^Cometfall$' 2>/dev/null)" ]] || fail "a window of the game is left"
+    note "one line on standard error, status 255, no message box"
+}
+
+# The X window of the game's message box, titled with the game's name (the
+# game's own window has its executable's, "cometfall": xdotool's search
+# ignores case, so each window found is checked); fails when the game ended
+# without one.
+box_shown() {
+    local window
+    for window in $(xdotool search --name '^Cometfall$' 2>/dev/null); do
+        if [[ "$(xdotool getwindowname "$window" 2>/dev/null)" == Cometfall ]]; then
+            box_window=$window
+            return 0
+        fi
+    done
+    running "$game_pid" || fail "the game ended without a message box"
+    return 1
+}
+
+# Without bg2.png and with standard error leading nowhere (the probe starts
+# the game as Explorer and the Start Menu do, with no standard streams at
+# all, and ends with its status), the line shows in a message box titled
+# Cometfall; the game waits for the player to close it, then ends with 255
+# as ever.
+case_failure_box() {
+    local text
+    start_x
+    game_dir=$(game_folder comet2.png ship3.png)
+    (cd "$game_dir" && exec wine "$probe" start cometfall.exe) >"$game_dir/stdout" 2>"$game_dir/stderr" &
+    game_pid=$!
+    wait_until 60 "no message box" box_shown
+    text=$(wine "$probe" box | tr -d '\r') || fail "the probe found no text in the box"
+    [[ $text == "Failed to load background image!" ]] || fail "the box says \"$text\""
+    note "message box $box_window: \"$text\""
+    running "$game_pid" || fail "the game ended with its box still open"
+    "$xtool_bin" close "$box_window" || fail "could not close the box"
+    wait_game_exit 60
+    [[ $game_status -ne 124 ]] || fail "the game did not end within 60 s of the box closing"
+    [[ $game_status -eq 255 ]] || fail "the game ended with status $game_status, not 255"
+    note "box closed: the game ended with 255"
 }
 
 # `cometfall.exe | head -n 1`: head takes one line and goes; play goes on,

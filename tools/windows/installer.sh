@@ -31,6 +31,21 @@ text_of() {
     strings -n 4 "$1"
 }
 
+# True once the game's folder and its shortcut are gone.
+uninstalled() { [[ ! -e "$program_dir" && ! -e "$shortcut" ]]; }
+
+# True once nothing of the game or of the uninstaller's copy is left in C:;
+# what is left is written out whenever it changes.
+leftovers=""
+nothing_left() {
+    local now
+    now=$(find "$drive_c" \( -iname '*cometfall*' -o -iname 'Au_.exe' \
+        -o \( -iname '~nsu*' -not -empty \) \) -print)
+    [[ $now == "$leftovers" ]] || [[ -z $now ]] || echo "  still there: $(tr '\n' ' ' <<<"$now")" >&2
+    leftovers=$now
+    [[ -z $now ]]
+}
+
 start_x
 wine "$setup" /S || true
 for file in "${files[@]}"; do
@@ -72,24 +87,14 @@ rm -f "$program_dir"/stdout "$program_dir"/stderr* # the run's own output, writt
 
 wine "$program_dir/uninstall.exe" /S || true
 # The uninstaller copies itself away and runs from there: wait for its work.
-deadline=$((SECONDS + 60))
-while [[ -e "$program_dir" || -e "$shortcut" ]]; do
-    ((SECONDS < deadline)) ||
-        fail "the uninstall left $(find "$program_dir" "$shortcut" -print 2>/dev/null | tr '\n' ' ')"
-    sleep 0.2
-done
+wait_until 60 "the uninstall did not remove the game's folder and shortcut" uninstalled
 wineserver --wait || true
 [[ -z "$(uninstall_entry)" ]] || fail "the uninstall entry is still there"
 # Nor the uninstaller's copy of itself (Au_.exe in a ~nsu<n>.tmp folder of
 # the user's temporary folder), which ends by deleting itself. Its folder may
 # stay behind empty, as NSIS leaves it on Windows too: that is noted, not
 # failed.
-deadline=$((SECONDS + 20))
-while leftovers=$(find "$drive_c" \( -iname '*cometfall*' -o -iname 'Au_.exe' \
-    -o \( -iname '~nsu*' -not -empty \) \) -print) && [[ -n "$leftovers" ]]; do
-    ((SECONDS < deadline)) || fail "left behind: $leftovers"
-    sleep 0.2
-done
+wait_until 20 "the uninstall left things behind (the last line above)" nothing_left
 empty=$(find "$drive_c" -iname '~nsu*' -empty -printf '%P ')
 note "uninstalled: no files, no shortcut, no uninstall entry, nothing named cometfall in C:," \
     "no copy of the uninstaller${empty:+ (its empty folder stays: $empty)}"

@@ -4,9 +4,12 @@
 #   tools/windows/measure.sh [ROUNDS]     (after tools/windows/test.sh)
 # - start to visible window: from starting the program to its window being
 #   mapped (the X11 helper polls every 50 ms), median of ROUNDS (5);
-# - CPU in play: the game's process (all its threads) over 10 s of play with
-#   the pointer in the window, and under Wine also the wineserver's, as
-#   percent of one core, median of ROUNDS.
+# - CPU in play: the game's process (all its threads) over 600 ticks of play
+#   with the pointer in the window, and under Wine also the wineserver's, as
+#   percent of one core, median of ROUNDS;
+# - close: from the close request (as a window manager sends it) to the
+#   process gone, median of ROUNDS. The tests only ask that it end, with 0,
+#   within a generous deadline; this is how long it takes.
 # The Linux game is build/windows/linux/cometfall; the Windows one is the
 # zip's, under Wine with Direct3D and with OpenGL, in the tests' Wine prefix.
 set -euo pipefail
@@ -38,7 +41,7 @@ cpu_ticks() {
 prefix_wineserver() {
     local pid environment
     for pid in $(pgrep wineserver || true); do
-        environment=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null || true)
+        environment=$(tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" || true)
         if grep -qxF "WINEPREFIX=$WINEPREFIX" <<<"$environment"; then
             echo "$pid"
             return
@@ -66,27 +69,37 @@ start_variant() {
     start_game "$dir"
 }
 
-# One round of one variant: prints "<ms to window> <game CPU %> <wineserver CPU %>".
+# True once the trace has at least $1 position lines: the game's own ticks.
+ticks_reached() { (($(position_count) >= $1)); }
+
+# One round of one variant: prints "<ms to window> <game CPU %> <wineserver
+# CPU %> <ms to close>". The CPU is measured over 600 of the game's ticks
+# (10 s when it keeps time), after 120 ticks of start-up and play; the close
+# from the close request to the process gone.
 one_round() {
     local variant=$1 started shown game_before game_after server server_before=0 server_after=0
+    local from to asked
     started=$(date +%s%N)
     start_variant "$variant"
     read -r window_id _ < <("$xtool_bin" wait-window "$game_pid" 60) || fail "no window"
     shown=$(date +%s%N)
     wait_window
     move_pointer 400 450
-    sleep 2 # start-up done, images loaded, play under way
+    wait_until 60 "no 120 ticks of play" ticks_reached 120
     server=$(prefix_wineserver)
+    from=$(date +%s%N)
     game_before=$(cpu_ticks "$game_pid")
     [[ -z "$server" ]] || server_before=$(cpu_ticks "$server")
-    sleep 10
+    wait_until 120 "no 600 ticks of play" ticks_reached $(($(position_count) + 600))
     game_after=$(cpu_ticks "$game_pid")
     [[ -z "$server" ]] || server_after=$(cpu_ticks "$server")
+    to=$(date +%s%N)
+    asked=$(date +%s%N)
     close_game_cleanly
     awk -v ms=$(((shown - started) / 1000000)) -v game=$((game_after - game_before)) \
         -v server=$((server_after - server_before)) -v hz="$ticks_per_second" \
-        'BEGIN { printf "%d %.1f %.1f\n", ms, game * 100 / hz / 10, server * 100 / hz / 10 }'
-
+        -v seconds="$(((to - from) / 1000000))e-3" -v closing=$((($(date +%s%N) - asked) / 1000000)) \
+        'BEGIN { printf "%d %.1f %.1f %d\n", ms, game * 100 / hz / seconds, server * 100 / hz / seconds, closing }'
 }
 
 start_x
@@ -98,10 +111,11 @@ for ((round = 1; round <= rounds; round++)); do
         results[$variant]+="$(one_round "$variant")"$'\n'
     done
 done
-printf '%-9s %16s %14s %16s\n' variant "window (ms)" "game CPU %" "wineserver CPU %"
+printf '%-9s %12s %11s %17s %11s\n' variant "window (ms)" "game CPU %" "wineserver CPU %" "close (ms)"
 for variant in linux direct3d opengl; do
-    printf '%-9s %16s %14s %16s\n' "$variant" \
+    printf '%-9s %12s %11s %17s %11s\n' "$variant" \
         "$(awk 'NF { print $1 }' <<<"${results[$variant]}" | median)" \
         "$(awk 'NF { print $2 }' <<<"${results[$variant]}" | median)" \
-        "$(awk 'NF { print $3 }' <<<"${results[$variant]}" | median)"
+        "$(awk 'NF { print $3 }' <<<"${results[$variant]}" | median)" \
+        "$(awk 'NF { print $4 }' <<<"${results[$variant]}" | median)"
 done

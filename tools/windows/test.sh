@@ -9,14 +9,17 @@
 # PASS or FAIL line and its log in build/windows/test/logs; it ends with
 # "N passed, M failed" and fails when any case did.
 #   - the unit tests that run on Windows, each program under Wine;
-#   - the game (tools/windows/e2e.sh): window, pointer, buttons, close, both
-#     display drivers, a missing image, a reader that goes away, a closed
-#     standard output;
-#   - the frames: fixed boards drawn by cometfall-frames on Linux and on
-#     Windows (Direct3D, then OpenGL) are the same pixels, their trace the
-#     same bytes;
-#   - the installer: a silent install, the installed game, a silent uninstall;
-#   - the executable's PE headers: imports, subsystem, ASLR, DEP, resources;
+#   - the game (tools/windows/e2e.sh): window and its icon, pointer, the
+#     first shot, buttons, close, both display drivers, a missing image (its
+#     line on standard error, or in a message box where standard error leads
+#     nowhere), a reader that goes away, a closed standard output;
+#   - the frames (tools/windows/frames.sh): fixed boards drawn by
+#     cometfall-frames on Linux and on Windows (Direct3D, then OpenGL) are
+#     the same pixels, their trace the same bytes;
+#   - the installer (tools/windows/installer.sh): a silent install, the
+#     installed game, a silent uninstall;
+#   - the executable's PE headers (tools/windows/pe.sh): imports, subsystem,
+#     ASLR, DEP, resources;
 #   - reproducibility: two more builds, at other paths, times and umasks,
 #     give the same zip, executable and installer (COMETFALL_WINDOWS_QUICK=1
 #     leaves it out).
@@ -83,86 +86,10 @@ stop_wine() {
 # no window here, but the drawing tests' one does). It passed when GoogleTest
 # says all of its tests passed.
 unit_case() {
-    local program=$1 log
-    log=$(mktemp)
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" wine "$program" >"$log" 2>&1 || true
-    cat "$log"
-    grep -q '^\[  PASSED  \] [0-9]* test' "$log" && ! grep -q '^\[  FAILED  \]' "$log"
-}
-
-# The fixed boards: drawn on Linux once, then by the Windows build with the
-# given driver; every picture and the trace must be the same bytes.
-frames_case() {
-    local driver=$1 dir="$tests/frames" picture different=0
-    mkdir -p "$dir/linux" "$dir/$driver"
-    if [[ ! -s "$dir/linux/trace.txt" ]]; then
-        xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-            "$out/linux/tools/frames/cometfall-frames" assets "$dir/linux"
-    fi
-    rm -f "$dir/$driver"/*
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-        wine "$out/game/tools/frames/cometfall-frames.exe" assets "$dir/$driver" "$driver"
-    for picture in "$dir/linux"/*.ppm; do
-        if [[ ! -f "$dir/$driver/${picture##*/}" ]]; then
-            echo "missing: ${picture##*/}"
-            different=1
-        elif ! cmp -s "$picture" "$dir/$driver/${picture##*/}"; then
-            echo "differs: ${picture##*/}: $(count_different "$picture" "$dir/$driver/${picture##*/}") pixels"
-            different=1
-        else
-            echo "same: ${picture##*/}"
-        fi
-    done
-    cmp "$dir/linux/trace.txt" "$dir/$driver/trace.txt" || different=1
-    echo "trace: $(wc -l <"$dir/linux/trace.txt") lines compared"
-    ((different == 0))
-}
-
-count_different() {
-    python3 - "$1" "$2" <<'PY'
-import sys
-a, b = (open(p, "rb").read() for p in sys.argv[1:3])
-if len(a) != len(b):
-    print("sizes differ:", len(a), len(b))
-else:
-    start = a.index(b"255\n") + 4
-    print(sum(a[i:i + 3] != b[i:i + 3] for i in range(start, len(a), 3)))
-PY
-}
-
-# The PE headers of the shipped executable: only Windows' own DLLs imported,
-# the GUI subsystem, ASLR with high entropy and DEP, and the icon and version
-# information among its resources.
-pe_case() {
-    local exe=$1 headers dll allowed resources version_text symbols
-    headers=$(x86_64-w64-mingw32-objdump -p "$exe")
-    allowed='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|msvcrt|winmm|opengl32|gdiplus|shlwapi|psapi|uuid|dinput8|xinput1_3|dsound|d3d9|version|imm32|hid|setupapi)\.dll$'
-    echo "imports:"
-    for dll in $(sed -n 's/^\tDLL Name: //p' <<<"$headers" | tr '[:upper:]' '[:lower:]'); do
-        echo "  $dll"
-        grep -qE "$allowed" <<<"$dll" || { echo "not one of Windows' own DLLs: $dll"; return 1; }
-    done
-    grep -E '^(Subsystem|DllCharacteristics)' <<<"$headers"
-    grep -qE '^Subsystem\s+00000002' <<<"$headers" || { echo "not the GUI subsystem"; return 1; }
-    for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
-        grep -qE "^\s+$flag\$" <<<"$headers" || { echo "no $flag"; return 1; }
-    done
-    # The stack protector's and fortify's checks, in the build's executable
-    # before its symbol table was stripped for shipping.
-    symbols=$(x86_64-w64-mingw32-nm "$out/game/cometfall.exe")
-    grep -q ' T __stack_chk_fail$' <<<"$symbols" || { echo "no stack protector"; return 1; }
-    grep -qE ' T __[a-z]+_chk$' <<<"$symbols" || { echo "no fortified function"; return 1; }
-    echo "stack protector and fortify: $(grep -oE '__[a-z_]+_chk(_fail)?$' <<<"$symbols" | sort -u | tr '\n' ' ')"
-    resources=$(wrestool -l "$exe")
-    echo "$resources"
-    grep -q -- '--type=14' <<<"$resources" || { echo "no icon"; return 1; }
-    grep -q -- '--type=16' <<<"$resources" || { echo "no version information"; return 1; }
-    # The version block's strings are UTF-16: a key, padding, its value.
-    version_text=$(strings -n 3 -e l <(wrestool -x --raw --type=16 "$exe") | tr '\n' ' ')
-    echo "version information: $version_text"
-    grep -q "ProductVersion $version " <<<"$version_text" ||
-        { echo "the version information does not name $version"; return 1; }
-    echo "version information names $version"
+    local output
+    output=$(xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" wine "$1" 2>&1) || true
+    echo "$output"
+    grep -q '^\[  PASSED  \] [0-9]* test' <<<"$output" && ! grep -q '^\[  FAILED  \]' <<<"$output"
 }
 
 main() {
@@ -185,6 +112,7 @@ main() {
     xtool="$out/linux/tests/e2e/e2e_xtool"
 
     trap stop_wine EXIT
+    trap 'exit 143' TERM INT HUP
     setup_wine
 
     for program in "$out"/game/tests/*/*.exe; do
@@ -195,13 +123,19 @@ main() {
     rm -rf "$tests/unzipped"
     unzip -q "$zip" -d "$tests/unzipped"
     exe="$tests/unzipped/cometfall-$version-win64/cometfall.exe"
-    for game_case in play:direct3d play:opengl buttons missing_image head stdout_closed; do
+    # The probe that looks at the game's windows from the Windows side.
+    x86_64-w64-mingw32-g++ -std=c++20 -municode -O2 -Wall -Wextra -Wpedantic -Werror -static \
+        -o "$tests/probe.exe" tools/windows/probe.cpp -luser32 -lgdi32
+    export COMETFALL_WINDOWS_PROBE="$tests/probe.exe"
+    for game_case in play:direct3d play:opengl mode0 buttons missing_image failure_box head stdout_closed; do
         run_case "game ${game_case/:/ }" tools/windows/e2e.sh "$xtool" assets "$exe" "$game_case"
     done
-    run_case "frames direct3d" frames_case direct3d
-    run_case "frames opengl" frames_case opengl
+    for driver in direct3d opengl; do
+        run_case "frames $driver" tools/windows/frames.sh "$out/linux/tools/frames/cometfall-frames" \
+            "$out/game/tools/frames/cometfall-frames.exe" assets "$tests/frames" "$driver"
+    done
     run_case "installer" tools/windows/installer.sh "$xtool" assets "$setup" "$version"
-    run_case "pe headers" pe_case "$exe"
+    run_case "pe headers" tools/windows/pe.sh "$exe" "$out/game/cometfall.exe" "$version"
     if [[ -z "${COMETFALL_WINDOWS_QUICK:-}" ]]; then
         run_case "reproducible" tools/windows/reproducible.sh
     fi

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The fixed boards, drawn by cometfall-frames on Linux and by the Windows
+# build under Wine with one display driver, must be the same pixels, and
+# their trace the same bytes:
+#   frames.sh <Linux cometfall-frames> <cometfall-frames.exe> <assets> <folder> <direct3d|opengl>
+# The Linux pictures are drawn once into <folder>/linux and kept for the
+# other driver; the Windows ones go to <folder>/<driver>. Each runs in its
+# own Xvfb (xvfb-run ends it). tools/windows/test.sh sets up Wine.
+set -euo pipefail
+linux_tool=$1
+windows_tool=$2
+assets=$3
+dir=$4
+driver=$5
+screen=(-s "-screen 0 1024x768x24 -nolisten tcp")
+
+# The number of pixels that differ between two PPM pictures of one size.
+count_different() {
+    python3 - "$1" "$2" <<'PY'
+import sys
+a, b = (open(p, "rb").read() for p in sys.argv[1:3])
+if len(a) != len(b):
+    print("sizes differ:", len(a), len(b))
+else:
+    start = a.index(b"255\n") + 4
+    print(sum(a[i:i + 3] != b[i:i + 3] for i in range(start, len(a), 3)))
+PY
+}
+
+mkdir -p "$dir/linux" "$dir/$driver"
+if [[ ! -s "$dir/linux/trace.txt" ]]; then
+    xvfb-run -a "${screen[@]}" "$linux_tool" "$assets" "$dir/linux"
+fi
+rm -f "$dir/$driver"/*
+xvfb-run -a "${screen[@]}" wine "$windows_tool" "$assets" "$dir/$driver" "$driver"
+different=0
+for picture in "$dir/linux"/*.ppm; do
+    name=${picture##*/}
+    if [[ ! -f "$dir/$driver/$name" ]]; then
+        echo "missing: $name"
+        different=1
+    elif ! cmp -s "$picture" "$dir/$driver/$name"; then
+        echo "differs: $name: $(count_different "$picture" "$dir/$driver/$name") pixels"
+        different=1
+    else
+        echo "same: $name"
+    fi
+done
+cmp "$dir/linux/trace.txt" "$dir/$driver/trace.txt" || different=1
+echo "trace: $(wc -l <"$dir/linux/trace.txt") lines compared"
+((different == 0))

@@ -1,0 +1,124 @@
+// A small Windows program for the tests under Wine: it starts the game as
+// Explorer does and looks at what the game shows, from the Windows side.
+//
+//   probe start <program>
+//                  starts the program as Explorer or the Start Menu does:
+//                  with no standard streams at all; waits for it to end and
+//                  ends with its exit status
+//   probe box      prints the text of the game's message box (a dialog titled
+//                  "Cometfall"); status 1 while there is none
+//   probe icon-pixels <program> <size>
+//                  prints the program's own icon (resource 1) at that size,
+//                  as Wine gives a window's icon to X in _NET_WM_ICON
+//
+// Built by tools/windows/test.sh with the cross compiler alone.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The game's dialog, if there is one.
+HWND game_box() {
+    return FindWindowW(L"#32770", L"Cometfall");
+}
+
+// Collects the text of the dialog's static controls: the message (the icon's
+// static has none).
+BOOL CALLBACK add_static_text(HWND child, LPARAM found) {
+    wchar_t class_name[32];
+    wchar_t text[1024];
+    if (GetClassNameW(child, class_name, 32) > 0 && lstrcmpiW(class_name, L"Static") == 0 &&
+        GetWindowTextW(child, text, 1024) > 0) {
+        reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(text);
+    }
+    return TRUE;
+}
+
+int start(wchar_t* program) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    // Standard handles given, and all of them none.
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, program, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::fprintf(stderr, "probe: cannot start %ls (error %lu)\n", program, GetLastError());
+        return 125;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 125;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}
+
+int box() {
+    const HWND dialog = game_box();
+    if (!dialog) {
+        return 1;
+    }
+    std::vector<std::wstring> texts;
+    EnumChildWindows(dialog, add_static_text, reinterpret_cast<LPARAM>(&texts));
+    for (const auto& text : texts) {
+        std::printf("%ls\n", text.c_str());
+    }
+    return texts.empty() ? 1 : 0;
+}
+
+// The executable's own icon at the given size, as Wine hands a window's icon
+// on to X (_NET_WM_ICON): "width,height," then each pixel as a 32-bit ARGB
+// number, row by row from the top, all separated by commas.
+int icon_pixels(const wchar_t* exe_path, int size) {
+    const HMODULE exe = LoadLibraryExW(exe_path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    const auto icon = exe ? static_cast<HICON>(LoadImageW(exe, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                                          size, size, LR_DEFAULTCOLOR))
+                          : nullptr;
+    ICONINFO parts{};
+    if (!icon || !GetIconInfo(icon, &parts) || !parts.hbmColor) {
+        std::fputs("probe: no icon in the executable\n", stderr);
+        return 1;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size;
+    info.bmiHeader.biHeight = -size;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<DWORD> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const int rows = GetDIBits(dc, parts.hbmColor, 0, static_cast<UINT>(size), pixels.data(), &info,
+                               DIB_RGB_COLORS);
+    DeleteDC(dc);
+    if (rows != size) {
+        std::fputs("probe: cannot read the icon's pixels\n", stderr);
+        return 1;
+    }
+    std::printf("%d,%d", size, size);
+    for (const DWORD pixel : pixels) {
+        std::printf(",%lu", static_cast<unsigned long>(pixel));
+    }
+    std::printf("\n");
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 3 && lstrcmpW(argv[1], L"start") == 0) {
+        return start(argv[2]);
+    }
+    if (argc == 2 && lstrcmpW(argv[1], L"box") == 0) {
+        return box();
+    }
+    if (argc == 4 && lstrcmpW(argv[1], L"icon-pixels") == 0) {
+        return icon_pixels(argv[2], _wtoi(argv[3]));
+    }
+    std::fputs("usage: probe start <program> | probe box | probe icon-pixels <exe> <size>\n",
+               stderr);
+    return 2;
+}
