@@ -18,30 +18,15 @@
 # last commit's time when it is not set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=../lib.sh
+source "$root/tools/lib.sh"
 cd "$root"
-# Relative to where the build was started, as tools/deps/lib.sh takes it.
-if [[ -n "${COMETFALL_DEPS_DIR:-}" && "$COMETFALL_DEPS_DIR" != /* ]]; then
-    COMETFALL_DEPS_DIR="$OLDPWD/$COMETFALL_DEPS_DIR"
-    export COMETFALL_DEPS_DIR
-fi
 out=${COMETFALL_WINDOWS_OUT:-build/windows}
 [[ "$out" == /* ]] || out="$root/$out"
 jobs=${COMETFALL_JOBS:-2}
 triple=x86_64-w64-mingw32
 
 tools/install-deps.sh --windows >&2
-
-# The last commit's time, or outside a git clone the changelog's latest
-# entry's, as the Debian package takes it.
-source_date_epoch() {
-    if [[ -n "${SOURCE_DATE_EPOCH:-}" ]]; then
-        echo "$SOURCE_DATE_EPOCH"
-    elif git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
-        git -C "$root" log -1 --format=%ct
-    else
-        dpkg-parsechangelog -l "$root/packaging/changelog" -STimestamp
-    fi
-}
 
 build_game() {
     local prefix=$1
@@ -55,9 +40,6 @@ build_game() {
     cmake --build "$out/game" -j "$jobs"
 }
 
-project_version() {
-    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/game/CMakeCache.txt"
-}
 
 # The game's folder as the zip and the installer hold it, with fixed modes and
 # times: cometfall.exe (without its symbol table), the images, README.txt
@@ -67,7 +49,7 @@ stage() {
     rm -rf "$dir"
     mkdir -p "$dir"
     "$triple-strip" -o "$dir/cometfall.exe" "$out/game/cometfall.exe"
-    cp assets/bg2.png assets/comet2.png assets/ship3.png "$dir/"
+    xargs -a assets/images.txt -I{} cp assets/{} "$dir/"
     sed "s/@PROJECT_VERSION@/$version/; s/\$/\r/" packaging/windows/README.txt.in >"$dir/README.txt"
     chmod 0755 "$dir"
     chmod 0644 "$dir"/*
@@ -99,7 +81,7 @@ main() {
     epoch=$(source_date_epoch)
     export SOURCE_DATE_EPOCH=$epoch
     build_game "$prefix"
-    version=$(project_version)
+    version=$(project_version "$out/game")
     folder="cometfall-$version-win64"
     stage "$out/stage/$folder" "$version" "$epoch"
     make_zip "$out/stage" "$folder" "$out/$folder.zip"

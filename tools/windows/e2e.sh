@@ -118,7 +118,7 @@ PY
 case_play() {
     local driver=$1 dlls
     start_x
-    game_dir=$(game_folder bg2.png comet2.png ship3.png)
+    game_dir=$(game_folder "${game_images[@]}")
     if [[ $driver == opengl ]]; then
         printf '[graphics]\ndriver=opengl\n' >"$game_dir/allegro5.cfg"
     fi
@@ -152,7 +152,7 @@ case_play() {
 # The game started, the pointer at (400, 540): the ship waits there.
 open_game_at_the_column() {
     start_x
-    game_dir=$(game_folder bg2.png comet2.png ship3.png)
+    game_dir=$(game_folder "${game_images[@]}")
     start_game "$game_dir"
     wait_window
     move_pointer 400 540
@@ -247,7 +247,7 @@ case_failure_box() {
 # and a close request still ends the game with 0 and a silent stderr.
 case_head() {
     start_x
-    game_dir=$(game_folder bg2.png comet2.png ship3.png)
+    game_dir=$(game_folder "${game_images[@]}")
     pipe_game_into_head 60
     grep -qxE '[0-9]+:[0-9]+' "$game_dir/head.out" ||
         fail "head read \"$(cat "$game_dir/head.out")\""
@@ -260,7 +260,7 @@ case_head() {
 # Standard output closed (`cometfall.exe >&-`): play goes on, closes with 0.
 case_stdout_closed() {
     start_x
-    game_dir=$(game_folder bg2.png comet2.png ship3.png)
+    game_dir=$(game_folder "${game_images[@]}")
     (cd "$game_dir" && exec "$game_bin" >&-) 2>"$game_dir/stderr" &
     game_pid=$!
     wait_window_only 60

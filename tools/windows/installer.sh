@@ -17,7 +17,7 @@ drive_c="$WINEPREFIX/drive_c"
 program_dir="$drive_c/Program Files/Cometfall"
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Cometfall.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cometfall'
-files=(cometfall.exe bg2.png comet2.png ship3.png README.txt uninstall.exe)
+files=(cometfall.exe "${game_images[@]}" README.txt uninstall.exe)
 
 # The uninstall entry's values as "name value" lines (empty when there is none).
 uninstall_entry() {

@@ -56,7 +56,7 @@ median() {
 # Starts the variant ($1: linux, direct3d, opengl) in a fresh folder.
 start_variant() {
     local dir
-    dir=$(make_game_dir bg2.png comet2.png ship3.png)
+    dir=$(make_game_dir "${game_images[@]}")
     if [[ $1 == linux ]]; then
         game_bin=$linux_game
     else

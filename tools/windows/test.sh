@@ -27,35 +27,14 @@
 # case looks at what happened.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-if [[ -n "${COMETFALL_DEPS_DIR:-}" && "$COMETFALL_DEPS_DIR" != /* ]]; then
-    COMETFALL_DEPS_DIR="$PWD/$COMETFALL_DEPS_DIR"
-    export COMETFALL_DEPS_DIR
-fi
+# shellcheck source-path=SCRIPTDIR source=../lib.sh
+source "$root/tools/lib.sh"
 cd "$root"
 out=build/windows
 tests="$out/test"
 jobs=${COMETFALL_JOBS:-2}
 only=${1:-}
-passed=0
-failed=0
-failed_names=()
-
-# Runs one case: the command's output goes to its log; the verdict is its
-# status. A failure shows the log's end.
-run_case() {
-    local name=$1 log="$tests/logs/$1.log" start=$SECONDS
-    shift
-    [[ -z "$only" || "$name" =~ $only ]] || return 0
-    if "$@" >"$log" 2>&1; then
-        passed=$((passed + 1))
-        echo "PASS $name ($((SECONDS - start)) s)"
-    else
-        failed=$((failed + 1))
-        failed_names+=("$name")
-        echo "FAIL $name ($((SECONDS - start)) s)"
-        tail -n 15 "$log" | sed 's/^/    /'
-    fi
-}
+case_logs="$tests/logs"
 
 # Wine for the whole run: its own prefix in the build folder, no Mono or
 # Gecko to download, no menu entries or file associations made on this
@@ -99,7 +78,7 @@ main() {
     build_start=$SECONDS
     tools/windows/build.sh
     echo "Windows build: $((SECONDS - build_start)) s"
-    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$out/game/CMakeCache.txt")
+    version=$(project_version "$out/game")
     zip="$out/cometfall-$version-win64.zip"
     setup="$out/cometfall-$version-win64-setup.exe"
     exe="$out/stage/cometfall-$version-win64/cometfall.exe"
@@ -137,11 +116,12 @@ main() {
     run_case "installer" tools/windows/installer.sh "$xtool" assets "$setup" "$version"
     run_case "pe headers" tools/windows/pe.sh "$exe" "$out/game/cometfall.exe" "$version"
     if [[ -z "${COMETFALL_WINDOWS_QUICK:-}" ]]; then
-        run_case "reproducible" tools/windows/reproducible.sh
+        run_case "reproducible" env COMETFALL_WINDOWS_TESTS=OFF tools/reproducible.sh windows \
+            "cometfall-$version-win64.zip" "stage/cometfall-$version-win64/cometfall.exe" \
+            "cometfall-$version-win64-setup.exe"
     fi
 
-    echo "$passed passed, $failed failed"
-    ((failed == 0)) || { echo "failed: ${failed_names[*]}"; exit 1; }
+    end_cases
 }
 
 main
