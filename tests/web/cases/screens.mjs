@@ -341,11 +341,18 @@ async function touchCases(browser) {
             }
             // Two taps in quick succession are two shots, not a double tap:
             // watched from before the first, each new shot seen below all
-            // those of the read before (shots only rise).
+            // those of the read before (shots only rise). A finger rests on
+            // the glass for a few ticks at the least (a tap lasts 50 ms and
+            // more), and the game reads the button once a tick.
+            const tap = async (point) => {
+                await touch.start(9, ...point);
+                await ticks(session, 3);
+                await touch.end(9);
+            };
             const watching = whiteOver(session, 54);
-            await touch.tap(...on(0.5, 0.3));
+            await tap(on(0.5, 0.3));
             await ticks(session, 8);
-            await touch.tap(...on(0.5, 0.3));
+            await tap(on(0.5, 0.3));
             const twice = shotsSeen(await watching, x);
             await ticks(session, 72);
             await touch.tap(...weapon);
