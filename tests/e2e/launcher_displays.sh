@@ -147,9 +147,9 @@ expect_game_gone() {
 # and a trace of position and col lines; $1 names the case.
 close_and_expect_clean_end() {
     "$xtool_bin" close "$window_id" || fail "[$1] could not send the close request"
-    wait_launcher_exit 20
+    wait_launcher_exit "$end_limit"
     [[ $status -eq 0 ]] || fail "[$1] the command ended with status $status after a close request"
-    expect_game_gone "$1" 20
+    expect_game_gone "$1" "$end_limit"
     expect_no_own_words "$game_dir/stderr" "[$1] the command wrote on stderr"
     expect_trace_lines "$1"
 }
@@ -221,9 +221,9 @@ for case in "${cases[@]}"; do
         command) kill -s "$signal" "$launcher_pid" ;;
         game) kill -s "$signal" "$game_pid" ;;
     esac
-    wait_launcher_exit 20 2>/dev/null # without bash's report of a killed command
+    wait_launcher_exit "$end_limit" 2>/dev/null # without bash's report of a killed command
     [[ $status -eq $expected ]] || fail "[$name] the command ended with status $status, expected $expected"
-    expect_game_gone "$name" 20
+    expect_game_gone "$name" "$end_limit"
     expect_no_own_words "$game_dir/stderr" "[$name] the command wrote on stderr"
     note "$name: the game is gone, the command ended with $status, silent"
 done

@@ -17,6 +17,14 @@ test_screen_width=1024
 test_screen_height=768
 test_screen=(-screen 0 "${test_screen_width}x${test_screen_height}x24")
 
+# How long, at most, the game (or the installed command) has to end once it
+# should: after a close request, a signal, a lost display or a failed
+# start-up. Far beyond what any loaded machine here needs (in the sanitizer
+# build, the leak check at exit alone has taken over 15 s at a load of 30):
+# the tests check how the game ends, and how soon is a figure for
+# tools/bench/lost_display.sh.
+end_limit=60
+
 scratch=""
 xvfb_pid=""
 game_pid=""
@@ -248,8 +256,8 @@ game_wrote_a_line() {
 # Asks the window to close as a window manager would, then expects a clean end.
 close_game_cleanly() {
     "$xtool_bin" close "$window_id" || fail "could not send the close request"
-    wait_game_exit 20
-    [[ $game_status -ne 124 ]] || fail "the game did not end within 20 s of the close request"
+    wait_game_exit "$end_limit"
+    [[ $game_status -ne 124 ]] || fail "the game did not end within $end_limit s of the close request"
     [[ $game_status -eq 0 ]] || fail "the game ended with status $game_status after a close request"
     expect_no_own_words "$game_dir/stderr" "the game wrote to stderr"
 }
@@ -378,7 +386,7 @@ piped_game_ended() { gone "$game_pid" && [[ -s "$game_dir/status" ]]; }
 # pid to go, then for the status its subshell wrote.
 close_piped_game() {
     "$xtool_bin" close "$window_id" || fail "could not send the close request"
-    wait_until 20 "the game did not end after the close request" piped_game_ended
+    wait_until "$end_limit" "the game did not end after the close request" piped_game_ended
     game_pid=""
     wait "$pipeline_pid" || true # the whole pipeline, now that both ends are gone
     [[ "$(cat "$game_dir/status")" == 0 ]] ||

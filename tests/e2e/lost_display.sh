@@ -6,9 +6,9 @@
 # (status 0, nothing on stderr).
 # Which thread notices the loss first is a race, so every case runs several
 # rounds (LOST_DISPLAY_ROUNDS, 3 by default), each on an X server of its own.
-# The game has end_limit seconds to end, far beyond what any loaded machine
-# here needs: how soon it ends is a figure for tools/bench/lost_display.sh,
-# not something this test judges.
+# The game has end_limit seconds (lib.sh) to end, far beyond what any loaded
+# machine here needs: how soon it ends is a figure for
+# tools/bench/lost_display.sh, not something this test judges.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -18,7 +18,6 @@ source "$(dirname "$0")/display_loss.sh"
 display_loss_init
 
 rounds=${LOST_DISPLAY_ROUNDS:-3}
-end_limit=20
 lost_line="Lost the connection to the display!"
 # The GL driver may write lines of its own as the connection goes, at any of
 # these moments (tests/e2e/driver_lines.sh names the ones allowed); the game's

@@ -39,8 +39,8 @@ for case in "${cases[@]}"; do
     fi
     note "with [${present:-nothing}] expecting \"$expected\""
     start_game "$dir"
-    wait_game_exit 15
-    [[ $game_status -ne 124 ]] || fail "[$present] the game did not end within 15 s"
+    wait_game_exit "$end_limit"
+    [[ $game_status -ne 124 ]] || fail "[$present] the game did not end within $end_limit s"
     [[ $game_status -eq 255 ]] || fail "[$present] exit status $game_status, not 255"
     expect_own_line "$dir/stderr" "$expected" \
         "[$present] stderr is \"$(cat "$dir/stderr")\", not exactly \"$expected\" and a newline"

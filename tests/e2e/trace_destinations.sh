@@ -65,6 +65,6 @@ for fd in 0 1 2; do
 done
 expect_play_goes_on
 "$xtool_bin" close "$window_id" || fail "could not send the close request"
-wait_game_exit 20
+wait_game_exit "$end_limit"
 [[ $game_status -eq 0 ]] || fail "[all closed] the game ended with status $game_status"
 note "all three closed: each is /dev/null, the game played on and closed with status 0"

@@ -17,8 +17,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "${1:-$root/build/test}")
 rounds=${BENCH_ROUNDS:-5}
-# Past this the game is stopped and the round counted apart.
-end_limit=20
 
 game=$build/cometfall
 xtool=$build/tests/e2e/e2e_xtool
@@ -44,6 +42,8 @@ source "$root/tests/e2e/display_loss.sh"
 display_loss_init
 # Look for the game's end often: the times are the figures here.
 e2e_poll=0.01
+# A game still running end_limit seconds (lib.sh) after the loss or the close
+# is stopped, and the round counted apart.
 
 # The median of the numbers given (the upper one of an even count).
 median() {
