@@ -120,10 +120,8 @@ frames_case() {
         rm -rf "${dir:?}/$kind"
         mkdir -p "$dir/$kind"
     done
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-        "$out/debian/tools/frames/cometfall-frames" assets "$dir/debian" || return 1
-    xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-        "$out/game/tools/frames/cometfall-frames" assets "$dir/portable" || return 1
+    tests/e2e/on_test_screen.sh "$out/debian/tools/frames/cometfall-frames" assets "$dir/debian" || return 1
+    tests/e2e/on_test_screen.sh "$out/game/tools/frames/cometfall-frames" assets "$dir/portable" || return 1
     for picture in "$dir/debian"/*.ppm; do
         if [[ ! -f "$dir/portable/${picture##*/}" ]]; then
             echo "missing: ${picture##*/}"

@@ -118,7 +118,7 @@ main() {
         { echo "Build first: tools/web/test.sh (or tools/web/build.sh and the native build)" >&2; exit 1; }
     page_weight
     browser_figures
-    xvfb-run -a -s "-screen 0 1024x768x24" "$0" --native
+    tests/e2e/on_test_screen.sh "$0" --native
 }
 
 main "$@"

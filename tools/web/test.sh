@@ -23,7 +23,7 @@ server_pid=""
 draw_linux_boards() {
     cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOMETFALL_TESTS=OFF >/dev/null
     cmake --build "$out/native" -j2 --target cometfall-draw-boards cometfall
-    (cd assets && xvfb-run -a -s "-screen 0 1024x768x24" \
+    (cd assets && ../tests/e2e/on_test_screen.sh \
         "../$out/native/tools/web/cometfall-draw-boards") >"$out/boards-linux.txt"
 }
 

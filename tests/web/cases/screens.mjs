@@ -135,23 +135,6 @@ function touchScreen(page) {
 
 const centre = (b) => [b.left + b.width / 2, b.top + b.height / 2];
 
-// How many shots rose in the column at x over a run of reads: the discs of
-// the first read, then each disc lower than every disc of the read before.
-function shotsSeen(samples, x) {
-    let shots = 0;
-    let lowest = -Infinity;
-    for (const sample of samples) {
-        const ys = sample.filter(([px]) => Math.abs(px - x) <= 4).map(([, py]) => py).sort((a, b) => a - b);
-        let last = -100;
-        for (const y of ys) {
-            if (y - last > 5 && y > lowest + 5) shots++;
-            last = y;
-        }
-        lowest = ys.length ? ys[ys.length - 1] : -Infinity;
-    }
-    return shots;
-}
-
 // ---- The cases --------------------------------------------------------------
 
 async function deviceCases(browser) {
@@ -340,10 +323,11 @@ async function touchCases(browser) {
                 await ticks(session, 72); // every shot gone through the top
             }
             // Two taps in quick succession are two shots, not a double tap:
-            // watched from before the first, each new shot seen below all
-            // those of the read before (shots only rise). A finger rests on
-            // the glass for a few ticks at the least (a tap lasts 50 ms and
-            // more), and the game reads the button once a tick.
+            // both are in the air together for some 40 ticks (one shot a
+            // tap, so two discs at once in the column means two shots, and
+            // never more). A finger rests on the glass for a few ticks at
+            // the least (a tap lasts 50 ms and more), and the game reads the
+            // button once a tick.
             const tap = async (point) => {
                 await touch.start(9, ...point);
                 await ticks(session, 3);
@@ -353,7 +337,7 @@ async function touchCases(browser) {
             await tap(on(0.5, 0.3));
             await ticks(session, 8);
             await tap(on(0.5, 0.3));
-            const twice = shotsSeen(await watching, x);
+            const twice = mostDiscs(await watching, x);
             await ticks(session, 72);
             await touch.tap(...weapon);
             const held1 = await hold(30);
