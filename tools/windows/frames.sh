@@ -12,7 +12,7 @@ windows_tool=$2
 assets=$3
 dir=$4
 driver=$5
-screen=(-s "-screen 0 1024x768x24 -nolisten tcp")
+on_test_screen="$(dirname "$0")/../../tests/e2e/on_test_screen.sh"
 
 # The number of pixels that differ between two PPM pictures of one size.
 count_different() {
@@ -29,10 +29,10 @@ PY
 
 mkdir -p "$dir/linux" "$dir/$driver"
 if [[ ! -s "$dir/linux/trace.txt" ]]; then
-    xvfb-run -a "${screen[@]}" "$linux_tool" "$assets" "$dir/linux"
+    "$on_test_screen" "$linux_tool" "$assets" "$dir/linux"
 fi
 rm -f "$dir/$driver"/*
-xvfb-run -a "${screen[@]}" wine "$windows_tool" "$assets" "$dir/$driver" "$driver"
+"$on_test_screen" wine "$windows_tool" "$assets" "$dir/$driver" "$driver"
 different=0
 for picture in "$dir/linux"/*.ppm; do
     name=${picture##*/}

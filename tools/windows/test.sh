@@ -66,7 +66,7 @@ stop_wine() {
 # says all of its tests passed.
 unit_case() {
     local output
-    output=$(xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" wine "$1" 2>&1) || true
+    output=$(tests/e2e/on_test_screen.sh wine "$1" 2>&1) || true
     echo "$output"
     grep -q '^\[  PASSED  \] [0-9]* test' <<<"$output" && ! grep -q '^\[  FAILED  \]' <<<"$output"
 }
