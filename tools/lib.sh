@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2154 # root and case_logs are the sourcing script's
 # What the scripts that build and test the packages players download share
-# (tools/linux, tools/windows): the time their files carry, the version the
-# build was configured with, and the runner of a test script's cases. Source
+# (tools/linux, tools/windows, tools/web): the time their files carry, the one
+# way their zips are written, the version the build was configured with, and
+# the runner of a test script's cases. Source
 # it before leaving the folder the script was started in: the folder of the
 # pinned archives (tools/deps/lib.sh) is resolved from there.
 
@@ -20,6 +21,36 @@ source_date_epoch() {
     else
         dpkg-parsechangelog -l "$root/packaging/changelog" -STimestamp
     fi
+}
+
+# A zip that is the same bytes from the same files: the named paths under
+# the folder $1 (files, and folders walked), sorted by name, each with the
+# packages' time (source_date_epoch, and no earlier than 1980, where zip's
+# times begin) and mode 0644, at the best compression:
+#   write_zip FOLDER ZIP PATH...
+write_zip() {
+    local folder=$1 zip=$2
+    shift 2
+    python3 - "$folder" "$zip" "$(source_date_epoch)" "$@" <<'PYTHON'
+import os, sys, time, zipfile
+folder, target, epoch, paths = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
+stamp = time.gmtime(max(epoch, 315532800))[:6]
+names = []
+for path in paths:
+    if os.path.isdir(os.path.join(folder, path)):
+        for top, _, files in os.walk(os.path.join(folder, path)):
+            names += [os.path.relpath(os.path.join(top, f), folder) for f in files]
+    else:
+        names.append(os.path.normpath(path))
+with zipfile.ZipFile(target + ".part", "w", zipfile.ZIP_DEFLATED) as archive:
+    for name in sorted(names):
+        entry = zipfile.ZipInfo(name, stamp)
+        entry.compress_type = zipfile.ZIP_DEFLATED
+        entry.external_attr = 0o100644 << 16
+        with open(os.path.join(folder, name), "rb") as data:
+            archive.writestr(entry, data.read(), compresslevel=9)
+os.replace(target + ".part", target)
+PYTHON
 }
 
 # The project's version, as CMake was configured with it in the build folder

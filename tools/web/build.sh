@@ -11,18 +11,16 @@
 # cached outside the clone; COMETFALL_DEPS_DIR names a folder holding the
 # archives, which are downloaded otherwise).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=../lib.sh
+source "$root/tools/lib.sh"
+cd "$root"
 
 out=build/web
 
 # emcc runs its JavaScript steps in node; when node is not Debian's own, it
 # does not look in the folder where Debian installs acorn, which they need.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-
-# The version the desktop build names its package with.
-game_version() {
-    sed -n 's/^project(cometfall VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt
-}
 
 build_game() {
     local prefix=$1
@@ -78,28 +76,6 @@ fix_package_id() {
         { echo "build.sh: no package id found in cometfall.js" >&2; return 1; }
 }
 
-# The zip, the same bytes from the same files: sorted names, fixed times
-# (the last commit's, as for the Debian package) and modes.
-make_zip() {
-    local zip=$1
-    local epoch
-    epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 315532800)}
-    rm -f "$zip"
-    python3 - "$out/site" "$zip" "$epoch" <<'EOF'
-import os, sys, time, zipfile
-site, target, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
-stamp = time.gmtime(max(epoch, 315532800))[:6]
-with zipfile.ZipFile(target + ".part", "w", zipfile.ZIP_DEFLATED) as archive:
-    for name in sorted(os.listdir(site)):
-        entry = zipfile.ZipInfo(name, stamp)
-        entry.compress_type = zipfile.ZIP_DEFLATED
-        entry.external_attr = 0o100644 << 16
-        with open(os.path.join(site, name), "rb") as data:
-            archive.writestr(entry, data.read(), compresslevel=9)
-os.replace(target + ".part", target)
-EOF
-}
-
 main() {
     tools/install-deps.sh --web >&2
     mkdir -p "$out"
@@ -108,8 +84,9 @@ main() {
     build_game "$prefix"
     collect
     local zip
-    zip="$out/cometfall-$(game_version)-web.zip"
-    make_zip "$zip"
+    zip="$out/cometfall-$(project_version "$out/cmake")-web.zip"
+    rm -f "$zip"
+    write_zip "$out/site" "$zip" .
     echo "The page: $out/site/index.html (tools/web/serve.sh serves it)"
     echo "The zip:  $zip"
 }

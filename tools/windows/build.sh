@@ -58,14 +58,6 @@ stage() {
 
 # A zip with the members in name order, without extra fields (owners, Unix
 # times), with times from SOURCE_DATE_EPOCH in UTC.
-make_zip() {
-    local stage_root=$1 folder=$2 zip_file=$3
-    rm -f "$zip_file"
-    (cd "$stage_root" &&
-        find "$folder" -type f | LC_ALL=C sort |
-        TZ=UTC zip -X -D -q -9 "$zip_file" -@)
-}
-
 make_installer() {
     local dir=$1 version=$2 setup=$3 size_kb
     size_kb=$(du -sk --apparent-size "$dir" | cut -f1)
@@ -84,7 +76,8 @@ main() {
     version=$(project_version "$out/game")
     folder="cometfall-$version-win64"
     stage "$out/stage/$folder" "$version" "$epoch"
-    make_zip "$out/stage" "$folder" "$out/$folder.zip"
+    rm -f "$out/$folder.zip"
+    write_zip "$out/stage" "$out/$folder.zip" "$folder"
     make_installer "$out/stage/$folder" "$version" "$out/$folder-setup.exe"
     echo "Built $out/$folder.zip and $out/$folder-setup.exe"
 }

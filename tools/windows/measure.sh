@@ -25,8 +25,9 @@ exe=$(find "$root/build/windows/test/unzipped" -name cometfall.exe | head -n 1)
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
 source "$root/tests/e2e/lib.sh"
 e2e_init "" "$xtool" "$root/assets"
-export WINEPREFIX="$root/build/windows/test/wine"
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" WINEDEBUG=-all
+# shellcheck source-path=SCRIPTDIR source=wine.sh
+source "$root/tools/windows/wine.sh"
+wine_environment "$root/build/windows/test/wine"
 trap 'cleanup; wineserver -k 2>/dev/null || true' EXIT
 
 ticks_per_second=$(getconf CLK_TCK)

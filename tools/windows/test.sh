@@ -29,6 +29,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=../lib.sh
 source "$root/tools/lib.sh"
+# shellcheck source-path=SCRIPTDIR source=wine.sh
+source "$root/tools/windows/wine.sh"
 cd "$root"
 out=build/windows
 tests="$out/test"
@@ -36,15 +38,10 @@ jobs=${COMETFALL_JOBS:-2}
 only=${1:-}
 case_logs="$tests/logs"
 
-# Wine for the whole run: its own prefix in the build folder, no Mono or
-# Gecko to download, no menu entries or file associations made on this
-# machine (winemenubuilder), and none of Wine's own messages on standard
-# error, where the game's one line is judged.
+# Wine for the whole run (tools/windows/wine.sh), in a prefix made anew in the
+# build folder.
 setup_wine() {
-    export WINEPREFIX="$root/$tests/wine"
-    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-    export WINEDEBUG=-all
-    export WINEARCH=win64
+    wine_environment "$root/$tests/wine"
     rm -rf "$WINEPREFIX"
     local start=$SECONDS
     wineboot --init >"$tests/logs/wineboot.log" 2>&1 || true
