@@ -36,10 +36,10 @@ case "${1:-}" in
     ;;
 --windows | --windows-test)
     # mingw-w64 with the posix thread model, GoogleTest's source for the
-    # Windows unit tests, icotool for the icon, NSIS for the installer, zip;
-    # git gives the time stamps (the last commit's), curl the pinned archives
-    # when no local copy is given
-    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest icoutils nsis zip
+    # Windows unit tests, icotool for the icon, NSIS for the installer, python3
+    # to write the zip (tools/lib.sh); git gives the time stamps (the last
+    # commit's), curl the pinned archives when no local copy is given
+    packages+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest icoutils nsis python3
         git curl ca-certificates)
     if [[ "$1" == --windows-test ]]; then
         # Wine (64-bit) under Xvfb, the X11 helper of the end-to-end tests and

@@ -56,8 +56,6 @@ stage() {
     TZ=UTC touch -h -d "@$epoch" "$dir" "$dir"/*
 }
 
-# A zip with the members in name order, without extra fields (owners, Unix
-# times), with times from SOURCE_DATE_EPOCH in UTC.
 make_installer() {
     local dir=$1 version=$2 setup=$3 size_kb
     size_kb=$(du -sk --apparent-size "$dir" | cut -f1)
