@@ -19,7 +19,7 @@
 #   - the menu entry's scripts, in a scratch home;
 #   - the frames: fixed boards drawn by cometfall-frames built as the portable
 #     game is and as the Debian build is are the same pixels, their trace
-#     the same bytes;
+#     and printed lines the same bytes;
 #   - the program's libraries (ldd, readelf) and symbol versions (objdump -T);
 #   - its hardening (hardening-check, readelf);
 #   - reproducibility: two more builds, at other paths, times, umasks and
