@@ -320,7 +320,7 @@ export const rgbAt = (image, x, y) => {
 };
 
 // FNV-1a over the red, green and blue bytes, rows top down, and the number of
-// pixels that are not black: as draw_boards.cpp writes them.
+// pixels that are not black: as cometfall-frames (tools/frames) writes them.
 export function checksum(image) {
     let hash = 0x811c9dc5;
     let lit = 0;

@@ -1,19 +1,35 @@
 // cometfall-frames: draws fixed boards with the game's own frame onto the
-// back buffer of a real 800 x 600 window and saves each as a binary PPM, so
-// that the pictures of two builds (Linux and Windows, Direct3D and OpenGL)
-// can be compared byte for byte.
+// back buffer of a real 800 x 600 window, and writes one line per board with
+// a checksum of its pixels, on every platform, so that the pictures of the
+// builds (Linux, Windows with Direct3D or OpenGL, the browser) can be
+// compared:
 //
 //   cometfall-frames <assets folder> <output folder> [default|opengl|direct3d]
+//   cometfall-frames
 //
-// The boards are the crowded piles the frame benchmarks time (boards.hpp),
-// and boards reached by playing the game's own pass and tick: a fixed path of
-// the pointer, the four weapon modes and a fixed sequence of random values
-// given through the game's random source, so that the same ticks give the
-// same board on every platform. The trace those ticks write goes to
-// <output folder>/trace.txt, to be compared as well. The driver argument asks
-// Allegro for a display driver (Windows has two); the program fails when it
-// does not get the one asked for. It writes one line per board, and exits
-// with 0 when every picture was saved.
+// With an output folder it also saves each board as a binary PPM, to be
+// compared byte for byte, and the trace the played ticks write as
+// <output folder>/trace.txt. The driver argument asks Allegro for a display
+// driver (Windows has two); the program fails when it does not get the one
+// asked for. With no arguments (the browser page, whose images are preloaded
+// into its working folder) it takes the images from the working folder,
+// writes no file, and holds each board on screen until a mouse button is
+// pressed, so that a test can look at it as long as it needs.
+//
+// The boards are the ones the frame benchmarks time (boards.hpp: piles of
+// blocks, and the crowded board with comets and bullets), and boards reached
+// by playing through the game's own loop pass: a fixed path of the pointer,
+// the four weapon modes and a fixed sequence of random values given through
+// the game's random source, so that the same passes give the same board on
+// every platform. Its lines:
+//
+//   driver <opengl|direct3d>
+//   board <name> <fnv-1a of the RGB bytes, hex> <pixels not black>
+//   shown <name>           (no arguments) on screen until a button is pressed
+//   trace <fnv-1a of the trace, hex> <lines>
+//   done
+//
+// It exits with 0 when every board was drawn (and saved).
 
 #include "boards.hpp"
 #include "comets/collisions.hpp"
@@ -25,7 +41,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -78,52 +93,101 @@ void play(GameState& game, int ticks) {
     }
 }
 
+// How a board is laid: from the start, `count` blocks piled on it
+// (pile_blocks); the crowded board of the frame benchmark with `count` blocks
+// (frame_board); or `count` ticks of play from the start.
+enum class Lay { pile, crowded, play };
+
 struct Board {
     const char* name;
-    int blocks;     // piled with pile_blocks, or
-    int play_ticks; // reached by this many ticks of play
+    Lay lay;
+    int count;
 };
 
 const Board boards[] = {
-    {"start", 0, 0},     {"pile150", 150, 0},   {"pile300", 300, 0},   {"full600", 600, 0},
-    {"play600", 0, 600}, {"play3000", 0, 3000}, {"play9000", 0, 9000},
+    {"start", Lay::pile, 0},     {"pile150", Lay::pile, 150},   {"pile300", Lay::pile, 300},
+    {"full600", Lay::pile, 600}, {"crowded0", Lay::crowded, 0}, {"crowded600", Lay::crowded, 600},
+    {"play600", Lay::play, 600}, {"play3000", Lay::play, 3000}, {"play9000", Lay::play, 9000},
 };
 
-bool save_ppm(ALLEGRO_BITMAP* target, const std::string& path) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out) {
-        return false;
+void lay_board(GameState& game, const Board& board) {
+    switch (board.lay) {
+    case Lay::pile:
+        game = GameState{};
+        init_game(game);
+        pile_blocks(game.block, board.count);
+        game.bg_y = 2 * board.count % window_h;
+        break;
+    case Lay::crowded:
+        frame_board(game, board.count);
+        break;
+    case Lay::play:
+        game = GameState{};
+        init_game(game);
+        play(game, board.count);
+        break;
     }
-    std::fprintf(out, "P6\n%d %d\n255\n", window_w, window_h);
-    ALLEGRO_LOCKED_REGION* region =
-        al_lock_bitmap(target, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
-    bool written = region != nullptr;
-    for (int y = 0; written && y < window_h; ++y) {
-        const auto* row = static_cast<const unsigned char*>(region->data) + y * region->pitch;
-        for (int x = 0; x < window_w; ++x) {
-            written = written && std::fwrite(row + 4 * x, 1, 3, out) == 3; // R, G, B
-        }
-    }
-    if (region) {
-        al_unlock_bitmap(target);
-    }
-    return std::fclose(out) == 0 && written;
 }
 
-int fail(const char* what) {
-    std::fprintf(stderr, "cometfall-frames: %s\n", what);
+constexpr std::uint32_t fnv_start = 2166136261u;
+
+std::uint32_t fnv(std::uint32_t hash, unsigned char byte) {
+    return (hash ^ byte) * 16777619u;
+}
+
+// The back buffer's pixels as red, green and blue bytes, rows top down:
+// their FNV-1a, the pixels that are not black, and when `out` is given the
+// binary PPM of them written there.
+struct Picture {
+    std::uint32_t hash = fnv_start;
+    long lit = 0;
+};
+
+bool read_picture(ALLEGRO_BITMAP* target, Picture& picture, std::FILE* out) {
+    ALLEGRO_LOCKED_REGION* region =
+        al_lock_bitmap(target, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
+    if (!region) {
+        return false;
+    }
+    bool written = !out || std::fprintf(out, "P6\n%d %d\n255\n", window_w, window_h) > 0;
+    for (int y = 0; y < window_h; ++y) {
+        const auto* row = static_cast<const unsigned char*>(region->data) + y * region->pitch;
+        for (int x = 0; x < window_w; ++x) {
+            const unsigned char* rgb = row + 4 * x;
+            for (int c = 0; c < 3; ++c) {
+                picture.hash = fnv(picture.hash, rgb[c]);
+            }
+            picture.lit += (rgb[0] | rgb[1] | rgb[2]) != 0;
+            written = written && (!out || std::fwrite(rgb, 1, 3, out) == 3);
+        }
+    }
+    al_unlock_bitmap(target);
+    return written;
+}
+
+// Waits for a mouse button to be pressed.
+void wait_for_button(ALLEGRO_EVENT_QUEUE* queue) {
+    ALLEGRO_EVENT ev;
+    do {
+        al_wait_for_event(queue, &ev);
+    } while (ev.type != ALLEGRO_EVENT_MOUSE_BUTTON_DOWN);
+}
+
+int fail(const std::string& what) {
+    std::fprintf(stderr, "cometfall-frames: %s\n", what.c_str());
     return 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || argc > 4) {
-        return fail("usage: cometfall-frames <assets folder> <output folder> "
-                    "[default|opengl|direct3d]");
+    if (argc == 2 || argc > 4) {
+        return fail("usage: cometfall-frames [<assets folder> <output folder> "
+                    "[default|opengl|direct3d]]");
     }
-    const std::string assets = argv[1];
-    const std::string out_dir = argv[2];
+    const bool held = argc == 1;
+    const std::string assets = held ? "." : argv[1];
+    const std::string out_dir = held ? "" : argv[2];
     const std::string driver = argc == 4 ? argv[3] : "default";
     int flags = 0;
     if (driver == "opengl") {
@@ -134,7 +198,7 @@ int main(int argc, char** argv) {
         return fail("the driver is default, opengl or direct3d");
     }
     if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit) || !al_init_primitives_addon() ||
-        !al_init_image_addon()) {
+        !al_init_image_addon() || (held && !al_install_mouse())) {
         return fail("cannot start Allegro");
     }
     al_set_new_display_flags(flags);
@@ -147,47 +211,70 @@ int main(int argc, char** argv) {
         return fail("did not get the display driver asked for");
     }
     std::printf("driver %s\n", on_opengl ? "opengl" : "direct3d");
+    ALLEGRO_EVENT_QUEUE* buttons = nullptr;
+    if (held) {
+        buttons = al_create_event_queue();
+        al_register_event_source(buttons, al_get_mouse_event_source());
+    }
 
-    GameState game;
-    game.background = al_load_bitmap((assets + "/bg2.png").c_str());
-    game.comet_image = al_load_bitmap((assets + "/comet2.png").c_str());
-    game.ship_image = al_load_bitmap((assets + "/ship3.png").c_str());
-    if (!game.background || !game.comet_image || !game.ship_image) {
+    ALLEGRO_BITMAP* background = al_load_bitmap((assets + "/bg2.png").c_str());
+    ALLEGRO_BITMAP* comet_image = al_load_bitmap((assets + "/comet2.png").c_str());
+    ALLEGRO_BITMAP* ship_image = al_load_bitmap((assets + "/ship3.png").c_str());
+    if (!background || !comet_image || !ship_image) {
         return fail("cannot load the images");
     }
-    std::FILE* trace = std::fopen((out_dir + "/trace.txt").c_str(), "wb");
+    // The trace is read back for its line; with no output folder it goes to a
+    // file that is gone at exit.
+    std::FILE* trace = held ? std::tmpfile() : std::fopen((out_dir + "/trace.txt").c_str(), "w+b");
     if (!trace) {
         return fail("cannot write the trace");
     }
     ALLEGRO_BITMAP* target = al_get_backbuffer(display);
+    static GameState game; // large: kept off the stack
     for (const Board& board : boards) {
         ProcessValues values = start_process_values();
         values.trace_file = trace;
         values.comet_random = fixed_random;
         set_process_values(values);
-        GameState fresh;
-        fresh.background = game.background;
-        fresh.comet_image = game.comet_image;
-        fresh.ship_image = game.ship_image;
-        game = fresh;
-        init_game(game);
-        if (board.blocks > 0) {
-            pile_blocks(game.block, board.blocks);
-            game.bg_y = 2 * board.blocks % window_h;
-        }
-        play(game, board.play_ticks);
+        lay_board(game, board);
+        game.background = background;
+        game.comet_image = comet_image;
+        game.ship_image = ship_image;
 
         al_set_target_backbuffer(display);
         al_clear_to_color(al_map_rgb(0, 0, 0));
         draw_frame(game);
         const std::string path = out_dir + "/" + board.name + ".ppm";
-        if (!save_ppm(target, path)) {
-            return fail(("cannot save " + path).c_str());
+        std::FILE* out = held ? nullptr : std::fopen(path.c_str(), "wb");
+        Picture picture;
+        const bool read = read_picture(target, picture, out);
+        if ((!held && (!out || std::fclose(out) != 0)) || !read) {
+            return fail("cannot read or save the board " + std::string(board.name));
         }
+        std::printf("board %s %08x %ld\n", board.name, static_cast<unsigned>(picture.hash),
+                    picture.lit);
         al_flip_display();
-        std::printf("%s saved\n", board.name);
+        if (held) {
+            std::printf("shown %s\n", board.name);
+            std::fflush(stdout);
+            wait_for_button(buttons);
+        }
+        std::fflush(stdout);
     }
-    std::fclose(trace);
+
+    std::uint32_t hash = fnv_start;
+    long lines = 0;
+    std::rewind(trace);
+    for (int c = std::fgetc(trace); c != EOF; c = std::fgetc(trace)) {
+        hash = fnv(hash, static_cast<unsigned char>(c));
+        lines += c == '\n';
+    }
+    std::printf("trace %08x %ld\n", static_cast<unsigned>(hash), lines);
+    std::puts("done");
+    std::fflush(stdout);
+    if (std::fclose(trace) != 0) {
+        return fail("cannot write the trace");
+    }
     al_destroy_display(display);
     return 0;
 }

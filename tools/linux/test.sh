@@ -19,7 +19,7 @@
 #   - the menu entry's scripts, in a scratch home;
 #   - the frames: fixed boards drawn by cometfall-frames built as the portable
 #     game is and as the Debian build is are the same pixels, their trace
-#     the same bytes;
+#     and printed lines the same bytes;
 #   - the program's libraries (ldd, readelf) and symbol versions (objdump -T);
 #   - its hardening (hardening-check, readelf);
 #   - reproducibility: two more builds, at other paths, times, umasks and
@@ -113,15 +113,17 @@ menu_case() {
 }
 
 # The fixed boards drawn by the Debian build and by the portable one: every
-# picture and the trace the same bytes.
+# picture, the trace and the lines printed for them the same bytes.
 frames_case() {
     local dir="$tests/frames" picture different=0 kind
     for kind in debian portable; do
         rm -rf "${dir:?}/$kind"
         mkdir -p "$dir/$kind"
     done
-    tests/e2e/on_test_screen.sh "$out/debian/tools/frames/cometfall-frames" assets "$dir/debian" || return 1
-    tests/e2e/on_test_screen.sh "$out/game/tools/frames/cometfall-frames" assets "$dir/portable" || return 1
+    for kind in debian:debian portable:game; do
+        tests/e2e/on_test_screen.sh "$out/${kind#*:}/tools/frames/cometfall-frames" assets \
+            "$dir/${kind%:*}" >"$dir/${kind%:*}/lines.txt" || return 1
+    done
     for picture in "$dir/debian"/*.ppm; do
         if [[ ! -f "$dir/portable/${picture##*/}" ]]; then
             echo "missing: ${picture##*/}"
@@ -136,6 +138,8 @@ frames_case() {
     compgen -G "$dir/debian/*.ppm" >/dev/null || { echo "no boards drawn"; return 1; }
     cmp "$dir/debian/trace.txt" "$dir/portable/trace.txt" || different=1
     echo "trace: $(wc -l <"$dir/debian/trace.txt") lines compared"
+    diff "$dir/debian/lines.txt" "$dir/portable/lines.txt" || different=1
+    echo "lines: $(grep -c '^board ' "$dir/debian/lines.txt") boards compared"
     ((different == 0))
 }
 

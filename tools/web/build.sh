@@ -43,20 +43,20 @@ build_game() {
         -DCOMETFALL_TESTS=OFF -DCOMETFALL_HARDENING=OFF >"$out/configure.log" 2>&1 ||
         { tail -n 30 "$out/configure.log" >&2; return 1; }
     printf '%s\n' "$prefix" >"$out/cmake/deps-prefix"
-    cmake --build "$out/cmake" -j2 --target cometfall cometfall-draw-boards
+    cmake --build "$out/cmake" -j2 --target cometfall cometfall-frames
 }
 
-# The page and the board-drawing page (for the tests), each in its folder.
+# The page and the fixed boards' page (for the tests), each in its folder.
 collect() {
     local name
-    rm -rf "$out/site" "$out/boards"
-    mkdir -p "$out/site" "$out/boards"
+    rm -rf "$out/site" "$out/boards" "$out/frames"
+    mkdir -p "$out/site" "$out/frames"
     cp "$out/cmake/cometfall.html" "$out/site/index.html"
     for name in cometfall.js cometfall.wasm cometfall.data; do
         cp "$out/cmake/$name" "$out/site/"
     done
     for name in html js wasm data; do
-        cp "$out/cmake/tools/web/cometfall-draw-boards.$name" "$out/boards/"
+        cp "$out/cmake/tools/frames/cometfall-frames.$name" "$out/frames/"
     done
     fix_package_id "$out/site"
 }

@@ -18,13 +18,16 @@ source tests/e2e/lib.sh
 out=build/web
 server_pid=""
 
-# The same boards drawn by the Linux build, in a real window under Xvfb, as
-# the reference the browser's pixels must match.
+# The fixed boards drawn by the Linux build of cometfall-frames, in a real
+# window under Xvfb: the lines the browser's must match (its pictures and
+# trace are saved too, in $out/frames-linux).
 draw_linux_boards() {
     cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOMETFALL_TESTS=OFF >/dev/null
-    cmake --build "$out/native" -j2 --target cometfall-draw-boards cometfall
-    (cd assets && ../tests/e2e/on_test_screen.sh \
-        "../$out/native/tools/web/cometfall-draw-boards") >"$out/boards-linux.txt"
+    cmake --build "$out/native" -j2 --target cometfall-frames cometfall
+    rm -rf "$out/frames-linux"
+    mkdir -p "$out/frames-linux"
+    tests/e2e/on_test_screen.sh "$out/native/tools/frames/cometfall-frames" assets "$out/frames-linux" \
+        >"$out/boards-linux.txt"
 }
 
 stop_server() {

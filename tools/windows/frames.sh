@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The fixed boards, drawn by cometfall-frames on Linux and by the Windows
-# build under Wine with one display driver, must be the same pixels, and
-# their trace the same bytes:
+# build under Wine with one display driver, must be the same pixels, their
+# trace the same bytes, and the lines the programs print for them the same:
 #   frames.sh <Linux cometfall-frames> <cometfall-frames.exe> <assets> <folder> <direct3d|opengl>
 # The Linux pictures are drawn once into <folder>/linux and kept for the
-# other driver; the Windows ones go to <folder>/<driver>. Each runs in its
+# other driver; the Windows ones go to <folder>/<driver>; each side's lines
+# (lines.txt, the driver's own left out) beside them. Each runs in its
 # own Xvfb (xvfb-run ends it). tools/windows/test.sh sets up Wine.
 set -euo pipefail
 linux_tool=$1
@@ -28,11 +29,12 @@ PY
 }
 
 mkdir -p "$dir/linux" "$dir/$driver"
-if [[ ! -s "$dir/linux/trace.txt" ]]; then
-    "$on_test_screen" "$linux_tool" "$assets" "$dir/linux"
+if [[ ! -s "$dir/linux/lines.txt" ]]; then
+    "$on_test_screen" "$linux_tool" "$assets" "$dir/linux" | grep -v '^driver ' >"$dir/linux/lines.txt"
 fi
 rm -f "$dir/$driver"/*
-"$on_test_screen" wine "$windows_tool" "$assets" "$dir/$driver" "$driver"
+"$on_test_screen" wine "$windows_tool" "$assets" "$dir/$driver" "$driver" |
+    tr -d '\r' | grep -v '^driver ' >"$dir/$driver/lines.txt"
 different=0
 for picture in "$dir/linux"/*.ppm; do
     name=${picture##*/}
@@ -48,4 +50,6 @@ for picture in "$dir/linux"/*.ppm; do
 done
 cmp "$dir/linux/trace.txt" "$dir/$driver/trace.txt" || different=1
 echo "trace: $(wc -l <"$dir/linux/trace.txt") lines compared"
+diff "$dir/linux/lines.txt" "$dir/$driver/lines.txt" || different=1
+echo "lines: $(grep -c '^board ' "$dir/linux/lines.txt") boards compared"
 ((different == 0))

@@ -15,7 +15,7 @@
 #     nowhere), a reader that goes away, a closed standard output;
 #   - the frames (tools/windows/frames.sh): fixed boards drawn by
 #     cometfall-frames on Linux and on Windows (Direct3D, then OpenGL) are
-#     the same pixels, their trace the same bytes;
+#     the same pixels, their trace and printed lines the same bytes;
 #   - the installer (tools/windows/installer.sh): a silent install, the
 #     installed game, a silent uninstall;
 #   - the executable's PE headers (tools/windows/pe.sh): imports, subsystem,
