@@ -30,10 +30,9 @@ out=${COMETFALL_LINUX_OUT:-build/linux}
 [[ "$out" == /* ]] || out="$root/$out"
 jobs=${COMETFALL_JOBS:-2}
 
-# The libraries of the system the game may load, as README.txt lists them and
-# tools/linux/test.sh checks them.
-system_libraries=(libc.so.6 libm.so.6 libgcc_s.so.1 libGL.so.1 libX11.so.6 libXext.so.6
-    libXcursor.so.1 libXi.so.6 libXinerama.so.1 libXrandr.so.2)
+# The libraries of the system the game may load, one a line, as README.txt
+# lists them and tools/linux/test.sh checks them.
+mapfile -t system_libraries <tools/linux/system-libraries.txt
 
 tools/install-deps.sh --linux >&2
 

@@ -36,9 +36,8 @@ only=${1:-}
 case_logs="$tests/logs"
 unpacked_root=""
 
-# The libraries of the system the game may load; README.txt lists the same.
-allowed_libraries=(libc.so.6 libm.so.6 libgcc_s.so.1 libGL.so.1 libX11.so.6 libXext.so.6
-    libXcursor.so.1 libXi.so.6 libXinerama.so.1 libXrandr.so.2)
+# The libraries of the system the game may load, as README.txt lists them.
+mapfile -t allowed_libraries <tools/linux/system-libraries.txt
 # The newest C library the game may ask for.
 newest_glibc=2.34
 
