@@ -28,6 +28,7 @@ end_limit=60
 scratch=""
 xvfb_pid=""
 game_pid=""
+owner_pid="" # the process that owns the game's window (find_window_owner)
 game_dir=""
 window_id=""
 
@@ -42,6 +43,7 @@ stop_process() {
 
 cleanup() {
     stop_process "$game_pid"
+    stop_process "$owner_pid"
     stop_process "$xvfb_pid"
     report_driver_lines
     [[ -n "${E2E_KEEP:-}" || -z "$scratch" ]] || rm -rf "$scratch"
@@ -231,15 +233,31 @@ wait_exit() {
 wait_game_exit() {
     wait_exit "$game_pid" "$1"
     game_status=$exit_status
+    if [[ $game_status -eq 124 ]]; then
+        stop_process "$owner_pid"
+    else
+        game_status=$(game_exit_status "$game_status")
+    fi
     game_pid=""
+    owner_pid=""
 }
+
+# The game's window belongs to the process game_pid names: sets owner_pid.
+# The Windows tests, whose game runs under a starter, find it otherwise
+# (tools/windows/game.sh).
+find_window_owner() { owner_pid=$game_pid; }
+
+# Prints the game's exit status, given the status its process ended with:
+# the same here; the Windows tests take the one Windows recorded.
+game_exit_status() { echo "$1"; }
 
 # Waits for the game's window and then for its first trace line: the window
 # appears before the mouse is hooked up, the first tick comes after. Sets
 # window_id, window_w, window_h, window_x, window_y.
 wait_window() {
     local geometry
-    geometry=$("$xtool_bin" wait-window "$game_pid" 30) ||
+    find_window_owner
+    geometry=$("$xtool_bin" wait-window "$owner_pid" 30) ||
         fail "the game showed no window within 30 s"
     # shellcheck disable=SC2034 # read by the scripts that source this file
     read -r window_id window_w window_h window_x window_y <<<"$geometry"
@@ -325,7 +343,8 @@ trace_is_at() {
 # shellcheck disable=SC2120 # the limit is optional
 wait_window_only() {
     local geometry limit=${1:-30}
-    geometry=$("$xtool_bin" wait-window "$game_pid" "$limit") ||
+    find_window_owner
+    geometry=$("$xtool_bin" wait-window "$owner_pid" "$limit") ||
         fail "the game showed no window within $limit s"
     read -r window_id _ <<<"$geometry"
 }
@@ -388,8 +407,9 @@ close_piped_game() {
     "$xtool_bin" close "$window_id" || fail "could not send the close request"
     wait_until "$end_limit" "the game did not end after the close request" piped_game_ended
     game_pid=""
+    owner_pid=""
     wait "$pipeline_pid" || true # the whole pipeline, now that both ends are gone
-    [[ "$(cat "$game_dir/status")" == 0 ]] ||
-        fail "the game ended with status $(cat "$game_dir/status") after a close request"
+    game_status=$(game_exit_status "$(cat "$game_dir/status")")
+    [[ $game_status == 0 ]] || fail "the game ended with status $game_status after a close request"
     expect_no_own_words "$game_dir/stderr" "the game wrote to stderr"
 }

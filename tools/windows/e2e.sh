@@ -9,24 +9,21 @@
 # (tools/windows/probe.cpp), named by COMETFALL_WINDOWS_PROBE, which looks at
 # the game's windows from the Windows side.
 #
-# Wine's own exit status is not trusted to say whether the program ran: a
-# case passes by what the game did (its window, its trace, its standard
-# error), and reads the status only once the game has shown that it ran.
+# The game runs under the probe, which records the exit status Windows gave
+# it (tools/windows/game.sh says why Wine's own is not judged).
 set -euo pipefail
 exe=$(realpath "$3")
 case_name=$4
 here=$(cd "$(dirname "$0")" && pwd)
-probe=$(realpath "${COMETFALL_WINDOWS_PROBE:?the probe (tools/windows/test.sh builds it)}")
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
 source "$(dirname "$0")/../../tests/e2e/lib.sh"
 e2e_init "" "$1" "$2"
+# shellcheck source-path=SCRIPTDIR source=game.sh
+source "$here/game.sh"
 
 # The game as a player has it: cometfall.exe beside its images in a folder,
-# started there through Wine (the folder's allegro5.cfg, if any, is read
-# from beside the executable).
-game_bin="$scratch/wine-game"
-printf '#!/bin/sh\nexec wine ./cometfall.exe\n' >"$game_bin"
-chmod +x "$game_bin"
+# started there (the folder's allegro5.cfg, if any, is read from beside the
+# executable).
 
 game_folder() {
     local dir
@@ -37,7 +34,7 @@ game_folder() {
 
 # The Windows DLLs that the game's process has loaded (Wine maps them as files).
 loaded_dlls() {
-    grep -o '[^/]*\.dll$' "/proc/$game_pid/maps" | tr '[:upper:]' '[:lower:]' | sort -u
+    grep -o '[^/]*\.dll$' "/proc/$owner_pid/maps" | tr '[:upper:]' '[:lower:]' | sort -u
 }
 
 # The shots in the column above the ship, which waits at (400, 540)
@@ -62,7 +59,7 @@ watch_flight() {
     for ((try = 1; try <= 5; try++)); do
         log="$game_dir/flight$try.log"
         status=0
-        GAME_PID=$game_pid python3 "$here/shots.py" flight "$window_id" "$game_dir/stdout" \
+        GAME_PID=$owner_pid python3 "$here/shots.py" flight "$window_id" "$game_dir/stdout" \
             "$ticks" "${command[@]}" >"$log" || status=$?
         [[ $press == click ]] || xdotool mouseup 1
         case $status in
@@ -229,7 +226,9 @@ case_failure_box() {
     local text
     start_x
     game_dir=$(game_folder comet2.png ship3.png)
-    (cd "$game_dir" && exec wine "$probe" start cometfall.exe) >"$game_dir/stdout" 2>"$game_dir/stderr" &
+    rm -f "$status_file"
+    (cd "$game_dir" && exec wine "$probe" start "Z:$status_file" cometfall.exe) \
+        >"$game_dir/stdout" 2>"$game_dir/stderr" &
     game_pid=$!
     wait_until 60 "no message box" box_shown
     text=$(wine "$probe" box | tr -d '\r') || fail "the probe found no text in the box"

@@ -74,9 +74,8 @@ grep -qix 'UninstallString "C:\\Program Files\\Cometfall\\uninstall.exe"' <<<"$e
 note "uninstall entry: name, version, icon, uninstaller"
 
 # The installed game, started in its folder as the shortcut does.
-game_bin="$scratch/wine-installed"
-printf '#!/bin/sh\nexec wine ./cometfall.exe\n' >"$game_bin"
-chmod +x "$game_bin"
+# shellcheck source-path=SCRIPTDIR source=game.sh
+source "$(dirname "$0")/game.sh"
 start_game "$program_dir"
 wait_window
 move_pointer 333 444

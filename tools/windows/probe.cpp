@@ -1,10 +1,13 @@
 // A small Windows program for the tests under Wine: it starts the game as
 // Explorer does and looks at what the game shows, from the Windows side.
 //
-//   probe start <program>
+//   probe start <status-file> <program>
 //                  starts the program as Explorer or the Start Menu does:
-//                  with no standard streams at all; waits for it to end and
-//                  ends with its exit status
+//                  with no standard streams at all; waits for it to end,
+//                  writes its exit status to the file and ends with it
+//   probe run <status-file> <program>
+//                  the same, the program getting this probe's own standard
+//                  streams
 //   probe box      prints the text of the game's message box (a dialog titled
 //                  "Cometfall"); status 1 while there is none
 //   probe icon-pixels <program> <size>
@@ -37,14 +40,20 @@ BOOL CALLBACK add_static_text(HWND child, LPARAM found) {
     return TRUE;
 }
 
-int start(wchar_t* program) {
+// Starts the program with the given standard handles (none: all null), waits
+// for it and returns its exit status.
+int start(wchar_t* program, bool with_own_streams) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    // Standard handles given, and all of them none.
     startup.dwFlags = STARTF_USESTDHANDLES;
+    if (with_own_streams) {
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, program, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessW(nullptr, program, nullptr, nullptr, with_own_streams, 0, nullptr, nullptr,
+                        &startup, &process)) {
         std::fprintf(stderr, "probe: cannot start %ls (error %lu)\n", program, GetLastError());
         return 125;
     }
@@ -54,6 +63,22 @@ int start(wchar_t* program) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return static_cast<int>(status);
+}
+
+// Runs the program as start does and writes its exit status to a file, as a
+// Unix status reads it (its low 8 bits). Wine gives a process that has ended
+// a few milliseconds to leave before it kills it, so on a busy machine the
+// Unix status of a Windows program that ended well may be 137; the status
+// Windows recorded is the program's own, and the file outlives this probe
+// whatever Wine does to it.
+int run(const wchar_t* status_path, wchar_t* program, bool with_own_streams) {
+    const int status = start(program, with_own_streams);
+    FILE* file = _wfopen(status_path, L"wb");
+    if (!file || std::fprintf(file, "%d\n", status & 0xff) < 0 || std::fclose(file) != 0) {
+        std::fprintf(stderr, "probe: cannot write %ls\n", status_path);
+        return 125;
+    }
+    return status;
 }
 
 int box() {
@@ -109,8 +134,11 @@ int icon_pixels(const wchar_t* exe_path, int size) {
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc == 3 && lstrcmpW(argv[1], L"start") == 0) {
-        return start(argv[2]);
+    if (argc == 4 && lstrcmpW(argv[1], L"start") == 0) {
+        return run(argv[2], argv[3], false);
+    }
+    if (argc == 4 && lstrcmpW(argv[1], L"run") == 0) {
+        return run(argv[2], argv[3], true);
     }
     if (argc == 2 && lstrcmpW(argv[1], L"box") == 0) {
         return box();
@@ -118,7 +146,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 4 && lstrcmpW(argv[1], L"icon-pixels") == 0) {
         return icon_pixels(argv[2], _wtoi(argv[3]));
     }
-    std::fputs("usage: probe start <program> | probe box | probe icon-pixels <exe> <size>\n",
+    std::fputs("usage: probe start|run <status-file> <program> | probe box | "
+               "probe icon-pixels <exe> <size>\n",
                stderr);
     return 2;
 }
