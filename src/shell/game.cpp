@@ -74,9 +74,9 @@ int start_game(GameState& game) {
     al_start_timer(game.timer);
     hold_timer_while_hidden(game.timer);
 
-    game.background = al_load_bitmap("bg2.png");
-    game.comet_image = al_load_bitmap("comet2.png");
-    game.ship_image = al_load_bitmap("ship3.png");
+    game.background = al_load_bitmap(background_file);
+    game.comet_image = al_load_bitmap(comet_file);
+    game.ship_image = al_load_bitmap(ship_file);
     if (!game.background) {
         return fail("Failed to load background image!");
     }

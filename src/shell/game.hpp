@@ -15,6 +15,11 @@ constexpr int bg_scroll_px = 2; // per tick
 // it reaches the window's height.
 int next_bg_y(int bg_y);
 
+// The images the game loads, by name, from the folder it runs in.
+constexpr const char* background_file = "bg2.png";
+constexpr const char* comet_file = "comet2.png";
+constexpr const char* ship_file = "ship3.png";
+
 // Everything main owns, for the whole run. Built with the values written here
 // (zero, but for redraw and row 0 of tab), then filled by the init operations
 // at start-up; the library handles are released at shutdown.

@@ -217,9 +217,9 @@ int main(int argc, char** argv) {
         al_register_event_source(buttons, al_get_mouse_event_source());
     }
 
-    ALLEGRO_BITMAP* background = al_load_bitmap((assets + "/bg2.png").c_str());
-    ALLEGRO_BITMAP* comet_image = al_load_bitmap((assets + "/comet2.png").c_str());
-    ALLEGRO_BITMAP* ship_image = al_load_bitmap((assets + "/ship3.png").c_str());
+    ALLEGRO_BITMAP* background = al_load_bitmap((assets + "/" + background_file).c_str());
+    ALLEGRO_BITMAP* comet_image = al_load_bitmap((assets + "/" + comet_file).c_str());
+    ALLEGRO_BITMAP* ship_image = al_load_bitmap((assets + "/" + ship_file).c_str());
     if (!background || !comet_image || !ship_image) {
         return fail("cannot load the images");
     }
