@@ -158,7 +158,8 @@ main() {
         refuse "the changelog has no entry for $version"
     (cd "$folder" && export LC_ALL=C && sha256sum -- * >"$scratch/SHA256SUMS" && mv "$scratch/SHA256SUMS" .)
     chmod 0644 "$folder"/*
-    TZ=UTC touch -d "@$(source_date_epoch)" "$folder"/*
+    # The packages' time, from the commit released (the tree may have moved on).
+    TZ=UTC touch -d "@$(root=$clone && source_date_epoch)" "$folder"/*
     rm -rf "$target"
     mkdir -p "${target%/*}"
     cp -a "$folder" "$target.part"
