@@ -1,7 +1,8 @@
 ; Cometfall's installer for 64-bit Windows, made by tools/windows/build.sh:
 ;   makensis -DVERSION=<x.y.z> -DSTAGE=<folder with the game's files>
 ;            -DICON=<cometfall.ico> -DSIZE_KB=<installed size> -DOUTFILE=<setup.exe>
-; It installs the game in Program Files, puts a shortcut in the Start Menu
+; It installs the game (with the licences of what is linked into it, in
+; licences\) in Program Files, puts a shortcut in the Start Menu
 ; that starts it in its own folder (where it loads its images from), an
 ; uninstaller, and an entry in Windows' list of installed programs. /S installs
 ; and uninstalls silently.
@@ -54,6 +55,11 @@ Section "Cometfall"
   File "${STAGE}\comet2.png"
   File "${STAGE}\ship3.png"
   File "${STAGE}\README.txt"
+  SetOutPath "$INSTDIR\licences"
+  File "${STAGE}\licences\allegro.txt"
+  File "${STAGE}\licences\gcc-runtime-library-exception.txt"
+  File "${STAGE}\licences\mingw-w64.txt"
+  SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ; The shortcut's working folder is the output path set above: the game's own.
   CreateShortcut "$SMPROGRAMS\Cometfall.lnk" "$INSTDIR\cometfall.exe" "" "$INSTDIR\cometfall.exe" 0
@@ -77,6 +83,10 @@ Section "Uninstall"
   Delete "$INSTDIR\comet2.png"
   Delete "$INSTDIR\ship3.png"
   Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\licences\allegro.txt"
+  Delete "$INSTDIR\licences\gcc-runtime-library-exception.txt"
+  Delete "$INSTDIR\licences\mingw-w64.txt"
+  RMDir "$INSTDIR\licences"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -106,32 +106,25 @@ write_menu_scripts() {
 # from their archives, and the GCC runtime library exception under which
 # libstdc++ is linked statically, from the compiler's own copyright file.
 write_licences() {
-    local dir=$1 scratch=$2 name gcc_copyright
+    local dir=$1 name
     mkdir -p "$dir"
     for name in allegro:LICENSE.txt libpng:LICENSE zlib:LICENSE; do
-        dep_unpack "${name%%:*}" "$scratch/${name%%:*}"
-        cp "$scratch/${name%%:*}/${name#*:}" "$dir/${name%%:*}.txt"
+        archive_licence "${name%%:*}" "${name#*:}" "$dir/${name%%:*}.txt"
     done
+    local gcc_copyright
     gcc_copyright="/usr/share/doc/gcc-$(gcc -dumpversion)-base/copyright"
-    [[ -f "$gcc_copyright" ]] || { echo "no $gcc_copyright" >&2; exit 1; }
-    {
-        echo "The game is linked statically with the C++ library of GCC $(gcc -dumpfullversion)"
-        echo "(libstdc++), which is licensed under the GNU General Public License,"
-        echo "version 3 or later, with version 3.1 of the GCC Runtime Library"
-        echo "Exception. The exception's text follows, as GCC's copyright file in"
-        echo "Debian ($gcc_copyright) gives it."
-        echo
-        sed -n '/^GCC RUNTIME LIBRARY EXCEPTION$/,/^requirements of the license of GCC\.$/p' \
-            "$gcc_copyright"
-    } >"$dir/gcc-runtime-library-exception.txt"
-    grep -q 'No Weakening of GCC Copyleft' "$dir/gcc-runtime-library-exception.txt" ||
-        { echo "the runtime library exception was not found in $gcc_copyright" >&2; exit 1; }
+    gcc_runtime_exception "$gcc_copyright" "$dir/gcc-runtime-library-exception.txt" \
+        "The game is linked statically with the C++ library of GCC $(gcc -dumpfullversion)" \
+        "(libstdc++), which is licensed under the GNU General Public License," \
+        "version 3 or later, with version 3.1 of the GCC Runtime Library" \
+        "Exception. The exception's text follows, as GCC's copyright file in" \
+        "Debian ($gcc_copyright) gives it."
 }
 
 # The folder as the tarball holds it, with fixed modes and times.
 stage() {
     local dir=$1 version=$2 epoch=$3
-    rm -rf "$dir" "$out/licence-sources"
+    rm -rf "$dir"
     mkdir -p "$dir"
     strip -o "$dir/cometfall.bin" "$out/game/cometfall"
     write_launcher "$dir/cometfall" "$version"
@@ -139,8 +132,7 @@ stage() {
     cp assets/cometfall.png "$dir/"
     write_menu_scripts "$dir"
     write_readme "$dir/README.txt" "$version"
-    write_licences "$dir/licences" "$out/licence-sources"
-    rm -rf "$out/licence-sources"
+    write_licences "$dir/licences"
     find "$dir" -type d -exec chmod 0755 {} +
     find "$dir" -type f -exec chmod 0644 {} +
     chmod 0755 "$dir/cometfall" "$dir/cometfall.bin" "$dir"/*-menu-entry.sh

@@ -4,8 +4,8 @@
 #   tools/web/build.sh
 #
 # writes build/web/site/ (index.html with the game's .js, .wasm and .data, all
-# by relative paths: any static host serves it from any folder) and
-# build/web/cometfall-<version>-web.zip (the same files, index.html at the
+# by relative paths: any static host serves it from any folder, and licences/)
+# and build/web/cometfall-<version>-web.zip (the same files, index.html at the
 # root). It installs emscripten and binaryen when they are missing, and
 # builds the libraries from the pinned archives first (tools/web/deps.sh,
 # cached outside the clone; COMETFALL_DEPS_DIR names a folder holding the
@@ -59,6 +59,24 @@ collect() {
         cp "$out/cmake/tools/frames/cometfall-frames.$name" "$out/frames/"
     done
     fix_package_id "$out/site"
+    write_licences "$out/site/licences"
+}
+
+# The licences of what is linked into the page's program: Allegro's, SDL2's,
+# libpng's and zlib's from their archives, and Emscripten's runtime, its C
+# library (musl) and its C++ library (libc++, under the Apache License 2.0
+# with LLVM exceptions) as Debian's emscripten package gives them: its
+# copyright file, musl's COPYRIGHT and the Apache License that the copyright
+# file refers to.
+write_licences() {
+    local dir=$1 name
+    mkdir -p "$dir"
+    for name in allegro:LICENSE.txt sdl2:LICENSE.txt libpng:LICENSE zlib:LICENSE; do
+        archive_licence "${name%%:*}" "${name#*:}" "$dir/${name%%:*}.txt"
+    done
+    system_licence /usr/share/doc/emscripten/copyright "$dir/emscripten.txt"
+    system_licence /usr/share/emscripten/system/lib/libc/musl/COPYRIGHT "$dir/musl.txt"
+    system_licence /usr/share/common-licenses/Apache-2.0 "$dir/apache-2.0.txt"
 }
 
 # emscripten names the .data file in the .js by a random id, used only by a

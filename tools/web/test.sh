@@ -3,12 +3,15 @@
 #
 #   tools/web/test.sh
 #
-# builds the page when needed (tools/web/build.sh), draws the fixed boards in
+# builds the page when needed (tools/web/build.sh), checks its zip (index.html
+# at the root, the licences), draws the fixed boards in
 # the Linux build under Xvfb for the pixel comparison, serves build/web on
 # 127.0.0.1 and drives Chromium through puppeteer-core (its version locked in
 # tests/web/package-lock.json). Each case prints PASS or FAIL; the last line
 # counts them, and any failure ends with status 1.
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../lib.sh
+source "$(dirname "$0")/../lib.sh"
 cd "$(dirname "$0")/../.."
 
 # wait_until, the one wait of the end-to-end scripts.
@@ -28,6 +31,27 @@ draw_linux_boards() {
     mkdir -p "$out/frames-linux"
     tests/e2e/on_test_screen.sh "$out/native/tools/frames/cometfall-frames" assets "$out/frames-linux" \
         >"$out/boards-linux.txt"
+}
+
+# The zip as a player unpacks it: index.html at its root, and the licences of
+# what the page's program links in (tools/web/build.sh), each with words of
+# its own.
+check_zip() {
+    local zip
+    zip="$out/cometfall-$(project_version "$out/cmake")-web.zip"
+    rm -rf "$out/unzipped"
+    python3 -m zipfile -e "$zip" "$out/unzipped"
+    [[ -s "$out/unzipped/index.html" ]] || { echo "FAIL zip: no index.html at the root of $zip"; return 1; }
+    if licences_present "$out/unzipped/licences" \
+        "allegro.txt=the Allegro 5 Development Team" "sdl2.txt=Sam Lantinga" \
+        "libpng.txt=PNG Reference Library License" "zlib.txt=Jean-loup Gailly and Mark Adler" \
+        "emscripten.txt=Upstream-Name: emscripten" "musl.txt=musl as a whole is licensed" \
+        "apache-2.0.txt=Apache License" | sed 's/^/    /'; then
+        echo "PASS zip: index.html and the licences"
+    else
+        echo "FAIL zip: its licences (above)"
+        return 1
+    fi
 }
 
 stop_server() {
@@ -57,6 +81,7 @@ served_port() {
 main() {
     tools/install-deps.sh --web-test
     tools/web/build.sh
+    check_zip
     draw_linux_boards
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     start_server

@@ -2,8 +2,9 @@
 # Cross-builds Cometfall for 64-bit Windows on Debian, and packs it:
 #   tools/windows/build.sh
 # writes to build/windows/
-#   cometfall-<version>-win64.zip        cometfall.exe, its three images and
-#                                        README.txt, in a folder of that name
+#   cometfall-<version>-win64.zip        cometfall.exe, its three images,
+#                                        README.txt and licences/, in a folder
+#                                        of that name
 #   cometfall-<version>-win64-setup.exe  the installer (NSIS)
 # It installs the Debian packages it needs (tools/install-deps.sh --windows),
 # cross-builds Allegro and GoogleTest once per machine (tools/windows/deps.sh,
@@ -41,9 +42,30 @@ build_game() {
 }
 
 
+# The licences of what is linked into cometfall.exe: Allegro's from its
+# archive; the GCC runtime library exception under which libstdc++ and libgcc
+# are linked statically, from the cross compiler's copyright file; and
+# Debian's copyright file of mingw-w64, whose C runtime and winpthreads
+# (the threads of the POSIX thread model) are linked in too. The installer
+# names the same files (packaging/windows/installer.nsi).
+write_licences() {
+    local dir=$1 gcc_copyright=/usr/share/doc/gcc-mingw-w64-base/copyright gcc_version
+    gcc_version=$("$triple-g++-posix" -dumpversion)
+    mkdir -p "$dir"
+    archive_licence allegro LICENSE.txt "$dir/allegro.txt"
+    gcc_runtime_exception "$gcc_copyright" "$dir/gcc-runtime-library-exception.txt" \
+        "The game is linked statically with the C++ library and the support" \
+        "library of mingw-w64's GCC $gcc_version (libstdc++ and libgcc), which are" \
+        "licensed under the GNU General Public License, version 3 or later, with" \
+        "version 3.1 of the GCC Runtime Library Exception. The exception's text" \
+        "follows, as the copyright file of Debian's GCC for mingw-w64" \
+        "($gcc_copyright) gives it."
+    system_licence /usr/share/doc/mingw-w64-x86-64-dev/copyright "$dir/mingw-w64.txt"
+}
+
 # The game's folder as the zip and the installer hold it, with fixed modes and
 # times: cometfall.exe (without its symbol table), the images, README.txt
-# with Windows' line ends.
+# with Windows' line ends, and licences/.
 stage() {
     local dir=$1 version=$2 epoch=$3
     rm -rf "$dir"
@@ -51,9 +73,10 @@ stage() {
     "$triple-strip" -o "$dir/cometfall.exe" "$out/game/cometfall.exe"
     xargs -a assets/images.txt -I{} cp assets/{} "$dir/"
     sed "s/@PROJECT_VERSION@/$version/; s/\$/\r/" packaging/windows/README.txt.in >"$dir/README.txt"
-    chmod 0755 "$dir"
-    chmod 0644 "$dir"/*
-    TZ=UTC touch -h -d "@$epoch" "$dir" "$dir"/*
+    write_licences "$dir/licences"
+    find "$dir" -type d -exec chmod 0755 {} +
+    find "$dir" -type f -exec chmod 0644 {} +
+    find "$dir" -exec env TZ=UTC touch -h -d "@$epoch" {} +
 }
 
 make_installer() {

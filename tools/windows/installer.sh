@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The installer under Wine (in the run's prefix, tools/windows/test.sh):
 #   installer.sh <xtool> <assets> <setup.exe> <version>
-# A silent install (/S) puts the game's files in Program Files, a Start Menu
-# shortcut that starts the game in its own folder, and the uninstall entry
-# with name, version and icon; the installed game plays and closes with 0; a
+# A silent install (/S) puts the game's files and its licences in Program
+# Files, a Start Menu shortcut that starts the game in its own folder, and the
+# uninstall entry with name, version and icon; the installed game plays and closes with 0; a
 # silent uninstall leaves none of it behind. Each step is judged by the files
 # and the registry, not by Wine's exit status.
 set -euo pipefail
@@ -17,7 +17,9 @@ drive_c="$WINEPREFIX/drive_c"
 program_dir="$drive_c/Program Files/Cometfall"
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Cometfall.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cometfall'
-files=(cometfall.exe "${game_images[@]}" README.txt uninstall.exe)
+# The licences are those of tools/windows/build.sh's zip.
+files=(cometfall.exe "${game_images[@]}" README.txt uninstall.exe
+    licences/allegro.txt licences/gcc-runtime-library-exception.txt licences/mingw-w64.txt)
 
 # The uninstall entry's values as "name value" lines (empty when there is none).
 uninstall_entry() {
@@ -49,7 +51,7 @@ nothing_left() {
 start_x
 wine "$setup" /S || true
 for file in "${files[@]}"; do
-    [[ -f "$program_dir/$file" ]] || fail "the install left no $file in $program_dir"
+    [[ -s "$program_dir/$file" ]] || fail "the install left no $file in $program_dir"
 done
 note "installed: ${files[*]}"
 cmp -s "$program_dir/bg2.png" "$assets_dir/bg2.png" || fail "the installed bg2.png differs"

@@ -16,8 +16,10 @@
 #   - the frames (tools/windows/frames.sh): fixed boards drawn by
 #     cometfall-frames on Linux and on Windows (Direct3D, then OpenGL) are
 #     the same pixels, their trace and printed lines the same bytes;
-#   - the installer (tools/windows/installer.sh): a silent install, the
-#     installed game, a silent uninstall;
+#   - the licences in the zip: Allegro's, the GCC runtime library
+#     exception, mingw-w64's;
+#   - the installer (tools/windows/installer.sh): a silent install with the
+#     licences, the installed game, a silent uninstall;
 #   - the executable's PE headers (tools/windows/pe.sh): imports, subsystem,
 #     ASLR, DEP, resources;
 #   - reproducibility: two more builds, at other paths, times and umasks,
@@ -37,6 +39,12 @@ tests="$out/test"
 jobs=${COMETFALL_JOBS:-2}
 only=${1:-}
 case_logs="$tests/logs"
+# The licences the zip carries (tools/windows/build.sh), each with words of
+# its own; tools/windows/installer.sh checks that the install puts them in
+# place.
+windows_licences=("allegro.txt=the Allegro 5 Development Team"
+    "gcc-runtime-library-exception.txt=GCC RUNTIME LIBRARY EXCEPTION"
+    "mingw-w64.txt=mingw-w64-libraries/winpthreads")
 
 # Wine for the whole run (tools/windows/wine.sh), in a prefix made anew in the
 # build folder.
@@ -110,6 +118,8 @@ main() {
         run_case "frames $driver" tools/windows/frames.sh "$out/linux/tools/frames/cometfall-frames" \
             "$out/game/tools/frames/cometfall-frames.exe" assets "$tests/frames" "$driver"
     done
+    run_case "licences in the zip" licences_present "$tests/unzipped/cometfall-$version-win64/licences" \
+        "${windows_licences[@]}"
     run_case "installer" tools/windows/installer.sh "$xtool" assets "$setup" "$version"
     run_case "pe headers" tools/windows/pe.sh "$exe" "$out/game/cometfall.exe" "$version"
     if [[ -z "${COMETFALL_WINDOWS_QUICK:-}" ]]; then
