@@ -42,10 +42,10 @@ export const mostDiscs = (samples, x) => Math.max(0, ...samples.map((s) => discs
 const shipX = 400;
 const muzzleY = 560 - 17;
 const riseMode0 = 10;
-const flightTicks = Math.ceil(muzzleY / riseMode0) + 1;
+export const flightTicks = Math.ceil(muzzleY / riseMode0) + 1;
 // The ticks the game may still play before it takes a press the page has
 // got: those it owes for the time the browser had the page's thread.
-const pressSlack = 10;
+export const pressSlack = 10;
 
 // One click of button 1 in mode 0, held over the whole flight, with every
 // frame the page draws watched in the ship's column. What the frames say:

@@ -5,7 +5,7 @@
 // its size on the page changes.
 import { KnownDevices } from "puppeteer-core";
 import { base, check, openGame, openPlaying, positions, waitUntil } from "../lib.mjs";
-import { cometFall, mostDiscs, whiteOver } from "./controls.mjs";
+import { cometFall, flightTicks, mostDiscs, pressSlack, whiteOver } from "./controls.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -323,21 +323,46 @@ async function touchCases(browser) {
                 await ticks(session, 72); // every shot gone through the top
             }
             // Two taps in quick succession are two shots, not a double tap:
-            // both are in the air together for some 40 ticks (one shot a
-            // tap, so two discs at once in the column means two shots, and
-            // never more). A finger rests on the glass for a few ticks at
-            // the least (a tap lasts 50 ms and more), and the game reads the
-            // button once a tick.
+            // both are in the air together (one shot a tap, so two discs at
+            // once in the column means two shots, and never more). A finger
+            // rests on the glass for a few ticks at the least (a tap lasts
+            // 50 ms and more), and the game reads the button once a tick.
             const tap = async (point) => {
                 await touch.start(9, ...point);
                 await ticks(session, 3);
                 await touch.end(9);
             };
-            const watching = whiteOver(session, 54);
-            await tap(on(0.5, 0.3));
-            await ticks(session, 8);
-            await tap(on(0.5, 0.3));
-            const twice = mostDiscs(await watching, x);
+            // Every frame drawn is watched in the column (as for the mouse's
+            // first click). The frames that decide are those drawn while
+            // both shots must be in the air: from the second press, however
+            // late the game took it, until the first shot is gone. A busy
+            // machine may draw none of them with a clear view, or get the
+            // second tap to the page too late for the two to meet: then the
+            // taps are made again; frames that had a clear view then and
+            // showed no second shot fail at once, as does a third shot.
+            const tapTwice = async () => {
+                await page.evaluate((column) => window.watchColumn(column), x);
+                const pressesBefore = await page.evaluate(() => window.pressTicks.length);
+                await tap(on(0.5, 0.3));
+                await ticks(session, 8);
+                await tap(on(0.5, 0.3));
+                await ticks(session, flightTicks + pressSlack);
+                const frames = await page.evaluate(() => window.endWatch());
+                const [first, second] = await page.evaluate((n) => window.pressTicks.slice(n), pressesBefore);
+                const most = Math.max(0, ...frames.map((f) => f.discs.length));
+                // No comet in the column above the ship, where it could hide a shot.
+                const deciding = frames.filter((f) => f.ticks >= second + pressSlack &&
+                    f.ticks <= first + flightTicks - 2 && !f.rock.some(([top]) => top <= 530)).length;
+                return { most, deciding, apart: second - first };
+            };
+            const tries = [];
+            let twice = null;
+            for (let i = 0; i < 3 && twice === null; i++) {
+                const watched = await tapTwice();
+                tries.push(watched);
+                if (watched.most >= 2 || watched.deciding > 0) twice = watched.most;
+                await ticks(session, 72); // every shot gone through the top
+            }
             await ticks(session, 72);
             await touch.tap(...weapon);
             const held1 = await hold(30);
@@ -352,6 +377,7 @@ async function touchCases(browser) {
                 before: before.flat().length,
                 mode0: held0,
                 twoTaps: twice,
+                twoTapsTries: tries,
                 mode1: mostDiscs(held1, x),
                 mode3: [mostDiscs(held3, x - 15), mostDiscs(held3, x), mostDiscs(held3, x + 15)],
             };
