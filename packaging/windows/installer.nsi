@@ -1,6 +1,9 @@
 ; Cometfall's installer for 64-bit Windows, made by tools/windows/build.sh:
 ;   makensis -DVERSION=<x.y.z> -DSTAGE=<folder with the game's files>
-;            -DICON=<cometfall.ico> -DSIZE_KB=<installed size> -DOUTFILE=<setup.exe>
+;            -DFILES=<their list> -DICON=<cometfall.ico> -DSIZE_KB=<installed size>
+;            -DOUTFILE=<setup.exe>
+; The list (the macros INSTALL_FILES and REMOVE_FILES) names every file of
+; the staged folder, as the zip holds it.
 ; It installs the game (with the licences of what is linked into it, in
 ; licences\) in Program Files, puts a shortcut in the Start Menu
 ; that starts it in its own folder (where it loads its images from), an
@@ -17,6 +20,7 @@ SetCompressor /SOLID lzma
 SetDateSave off
 
 !include "MUI2.nsh"
+!include "${FILES}"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Cometfall"
 
@@ -49,17 +53,7 @@ VIAddVersionKey /LANG=1033 "FileDescription" "Cometfall ${VERSION} installer"
 Section "Cometfall"
   SetRegView 64
   SetShellVarContext all
-  SetOutPath "$INSTDIR"
-  File "${STAGE}\cometfall.exe"
-  File "${STAGE}\bg2.png"
-  File "${STAGE}\comet2.png"
-  File "${STAGE}\ship3.png"
-  File "${STAGE}\README.txt"
-  SetOutPath "$INSTDIR\licences"
-  File "${STAGE}\licences\allegro.txt"
-  File "${STAGE}\licences\gcc-runtime-library-exception.txt"
-  File "${STAGE}\licences\mingw-w64.txt"
-  SetOutPath "$INSTDIR"
+  !insertmacro INSTALL_FILES
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ; The shortcut's working folder is the output path set above: the game's own.
   CreateShortcut "$SMPROGRAMS\Cometfall.lnk" "$INSTDIR\cometfall.exe" "" "$INSTDIR\cometfall.exe" 0
@@ -78,15 +72,7 @@ Section "Uninstall"
   SetRegView 64
   SetShellVarContext all
   Delete "$SMPROGRAMS\Cometfall.lnk"
-  Delete "$INSTDIR\cometfall.exe"
-  Delete "$INSTDIR\bg2.png"
-  Delete "$INSTDIR\comet2.png"
-  Delete "$INSTDIR\ship3.png"
-  Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\licences\allegro.txt"
-  Delete "$INSTDIR\licences\gcc-runtime-library-exception.txt"
-  Delete "$INSTDIR\licences\mingw-w64.txt"
-  RMDir "$INSTDIR\licences"
+  !insertmacro REMOVE_FILES
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"

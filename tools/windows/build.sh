@@ -79,12 +79,52 @@ stage() {
     find "$dir" -exec env TZ=UTC touch -h -d "@$epoch" {} +
 }
 
+# A path of the staged folder as Windows writes it.
+windows_path() { printf '%s' "${1//\//\\}"; }
+
+# What the installer installs and its uninstaller removes: every file of the
+# staged folder, in a fixed order, as the two macros that
+# packaging/windows/installer.nsi includes from LIST.
+write_installer_files() {
+    local dir=$1 list=$2 folder path i folders files
+    mapfile -t folders < <(cd "$dir" && find . -mindepth 1 -type d -printf '%P\n' | LC_ALL=C sort)
+    mapfile -t files < <(cd "$dir" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+    {
+        echo '; The staged files, listed by tools/windows/build.sh.'
+        echo '!macro INSTALL_FILES'
+        for folder in . "${folders[@]}"; do
+            if [[ $folder == . ]]; then
+                echo "  SetOutPath \"\$INSTDIR\""
+            else
+                echo "  SetOutPath \"\$INSTDIR\\$(windows_path "$folder")\""
+            fi
+            for path in "${files[@]}"; do
+                [[ $(dirname "$path") == "$folder" ]] || continue
+                echo "  File \"\${STAGE}\\$(windows_path "$path")\""
+            done
+        done
+        echo "  SetOutPath \"\$INSTDIR\""
+        echo '!macroend'
+        echo '!macro REMOVE_FILES'
+        for path in "${files[@]}"; do
+            echo "  Delete \"\$INSTDIR\\$(windows_path "$path")\""
+        done
+        for ((i = ${#folders[@]} - 1; i >= 0; i--)); do
+            echo "  RMDir \"\$INSTDIR\\$(windows_path "${folders[i]}")\""
+        done
+        echo '!macroend'
+    } >"$list"
+}
+
 make_installer() {
     local dir=$1 version=$2 setup=$3 size_kb
-    size_kb=$(du -sk --apparent-size "$dir" | cut -f1)
+    # The files' own sizes: a folder's size depends on the file system it is on.
+    size_kb=$(find "$dir" -type f -printf '%s\n' | awk '{ bytes += $1 } END { print int((bytes + 1023) / 1024) }')
+    write_installer_files "$dir" "$out/installer-files.nsh"
     makensis -V2 -INPUTCHARSET UTF8 \
         -DVERSION="$version" -DSTAGE="$dir" -DICON="$out/game/packaging/windows/cometfall.ico" \
-        -DSIZE_KB="$size_kb" -DOUTFILE="$setup" packaging/windows/installer.nsi >&2
+        -DSIZE_KB="$size_kb" -DFILES="$out/installer-files.nsh" -DOUTFILE="$setup" \
+        packaging/windows/installer.nsi >&2
 }
 
 main() {
