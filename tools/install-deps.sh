@@ -44,9 +44,9 @@ case "${1:-}" in
     if [[ "$1" == --windows-test ]]; then
         # Wine (64-bit) under Xvfb, the X11 helper of the end-to-end tests and
         # the Linux frames to compare with, objdump for the PE headers, python3
-        # to count pixels
+        # to count pixels, xprop (x11-utils) to read the window's icon
         packages+=(wine wine64 xvfb xauth xdotool libx11-dev libgtest-dev libgl1-mesa-dri unzip
-            binutils python3)
+            binutils python3 x11-utils)
     fi
     ;;
 --web | --web-test)
