@@ -47,7 +47,7 @@ build_game() {
 # are linked statically, from the cross compiler's copyright file; and
 # Debian's copyright file of mingw-w64, whose C runtime and winpthreads
 # (the threads of the POSIX thread model) are linked in too. The installer
-# names the same files (packaging/windows/installer.nsi).
+# takes them as it takes every staged file (write_installer_files).
 write_licences() {
     local dir=$1 gcc_copyright=/usr/share/doc/gcc-mingw-w64-base/copyright gcc_version
     gcc_version=$("$triple-g++-posix" -dumpversion)
@@ -86,22 +86,21 @@ windows_path() { printf '%s' "${1//\//\\}"; }
 # staged folder, in a fixed order, as the two macros that
 # packaging/windows/installer.nsi includes from LIST.
 write_installer_files() {
-    local dir=$1 list=$2 folder path i folders files
+    local dir=$1 list=$2 folder path i folders files current=
     mapfile -t folders < <(cd "$dir" && find . -mindepth 1 -type d -printf '%P\n' | LC_ALL=C sort)
     mapfile -t files < <(cd "$dir" && find . -type f -printf '%P\n' | LC_ALL=C sort)
     {
         echo '; The staged files, listed by tools/windows/build.sh.'
         echo '!macro INSTALL_FILES'
-        for folder in . "${folders[@]}"; do
-            if [[ $folder == . ]]; then
-                echo "  SetOutPath \"\$INSTDIR\""
-            else
-                echo "  SetOutPath \"\$INSTDIR\\$(windows_path "$folder")\""
+        echo "  SetOutPath \"\$INSTDIR\""
+        for path in "${files[@]}"; do
+            folder=
+            [[ $path != */* ]] || folder="\\$(windows_path "${path%/*}")"
+            if [[ $folder != "$current" ]]; then
+                echo "  SetOutPath \"\$INSTDIR$folder\""
+                current=$folder
             fi
-            for path in "${files[@]}"; do
-                [[ $(dirname "$path") == "$folder" ]] || continue
-                echo "  File \"\${STAGE}\\$(windows_path "$path")\""
-            done
+            echo "  File \"\${STAGE}\\$(windows_path "$path")\""
         done
         echo "  SetOutPath \"\$INSTDIR\""
         echo '!macroend'
