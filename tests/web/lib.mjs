@@ -160,7 +160,8 @@ export async function moveShip(session, x, y) {
 
 // Runs in every page before its own scripts. The game clears the canvas first
 // thing in each frame it draws, so each call of WebGL's clear starts a frame
-// (counted in window.framesDrawn). While a column is watched (watchColumn),
+// (counted in window.framesDrawn, with the ticks written by then, which the
+// frame shows, in window.frameTicks). While a column is watched (watchColumn),
 // every frame drawn is read in that column, once: when the browser is about
 // to show it (a requestAnimationFrame callback), or, if the game starts the
 // next frame before it is shown, just before that frame clears it. A frame
@@ -170,6 +171,7 @@ export async function moveShip(session, x, y) {
 // rock (comets, blocks, the ship) as [top, bottom] rows.
 function watchFrames() {
     window.framesDrawn = 0;
+    window.frameTicks = 0;
     window.frameWatch = null;
     let gl = null;
     const look = (frame) => {
@@ -221,6 +223,7 @@ function watchFrames() {
             gl = this;
             look(window.framesDrawn - 1);
             window.framesDrawn++;
+            window.frameTicks = window.traceTimes ? window.traceTimes.length : 0;
             return clear.call(this, mask);
         };
     }
@@ -248,7 +251,9 @@ function watchFrames() {
 // bullets, the comets. Such a read shows what the game drew last when it drew
 // since the browser last showed the canvas, and a blank buffer otherwise;
 // blank reads are skipped (they return null), and what is on screen is judged
-// by screenshots (grab) instead. Each read also gives the ticks so far.
+// by screenshots (grab) instead. Each read also gives the number of the frame
+// it shows and the ticks that frame shows: a busy page may draw no new frame
+// between two reads while its ticks go on.
 function installProbes() {
     const game = document.getElementById("canvas");
     const copy = document.createElement("canvas");
@@ -263,7 +268,7 @@ function installProbes() {
         let blank = true;
         for (let i = 0; i < data.length && blank; i += 4 * 97) blank = !(data[i] | data[i + 1] | data[i + 2]);
         if (blank) return null;
-        const ticks = window.traceTimes.length;
+        const [frame, ticks] = [window.framesDrawn, window.frameTicks];
         if (kind === "white") {
             const found = [];
             for (let i = 0; i < data.length; i += 4) {
@@ -271,7 +276,7 @@ function installProbes() {
                     found.push([(i / 4) % 800, Math.floor(i / 4 / 800)]);
                 }
             }
-            return { ticks, found };
+            return { frame, ticks, found };
         }
         // In each of the 20 comet columns, scanning down from the top edge to
         // y 450: the last row of the first run of at least 12 rows of rock
@@ -294,7 +299,7 @@ function installProbes() {
             }
             tops.push(top);
         }
-        return { ticks, tops };
+        return { frame, ticks, tops };
     };
 }
 

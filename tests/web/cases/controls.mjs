@@ -91,19 +91,21 @@ async function clickAndWatch(session, x) {
 }
 
 // How far the comets fall per tick: where the topmost comet of each column
-// ends, in two pictures some ticks apart (the ticks counted in the trace).
-// The median over the columns whose comet moved down: blocks stand still,
-// and a column may gain or lose its topmost comet in between.
+// ends, in two frames the game drew at least 24 ticks apart (each read with
+// the ticks its frame shows). The median over the columns whose comet moved
+// down: blocks stand still, and a column may gain or lose its topmost comet
+// in between.
 export async function cometFall(session) {
     const { page } = session;
     await waitTicks(session, 18, "the click to take effect");
-    const shots = [await probe(page, "comets")];
-    await waitTicks(session, 24, "the comets to fall");
-    shots.push(await probe(page, "comets"));
-    const elapsed = shots[1].ticks - shots[0].ticks;
+    const first = await probe(page, "comets");
+    let second = null;
+    await waitUntil(async () => (second = await probe(page, "comets")).ticks >= first.ticks + 24,
+        "a frame drawn 24 ticks after the first read's");
+    const elapsed = second.ticks - first.ticks;
     const falls = [];
     for (let c = 0; c < 20; c++) {
-        const [a, b] = [shots[0].tops[c], shots[1].tops[c]];
+        const [a, b] = [first.tops[c], second.tops[c]];
         if (a !== null && b !== null && b > a) falls.push((b - a) / elapsed);
     }
     falls.sort((p, q) => p - q);
