@@ -3,7 +3,8 @@
 # What the scripts that build and test the packages players download share
 # (tools/linux, tools/windows, tools/web): the time their files carry, the one
 # way their zips are written, the licence files they carry, the version the
-# build was configured with, and the runner of a test script's cases. Source
+# build was configured with and the one its source gives, a copy of the
+# source as it is, and the runner of a test script's cases. Source
 # it before leaving the folder the script was started in: the folder of the
 # pinned archives (tools/deps/lib.sh) is resolved from there.
 
@@ -115,6 +116,22 @@ licences_present() {
 # $1 (empty before the first configuration).
 project_version() {
     sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt" 2>/dev/null
+}
+
+# The version the top CMakeLists.txt of the source folder $1 gives project().
+cmake_version() {
+    sed -n 's/^project(cometfall VERSION \([^ )]*\).*/\1/p' "$1/CMakeLists.txt"
+}
+
+# A copy of the source folder $1 as it is now, in the new folder $2: every
+# file git does not ignore, committed or not, over a clone that shares $1's
+# history (for the last commit's time, or to commit the copy).
+copy_worktree() {
+    git clone --quiet --shared --no-checkout "$1" "$2"
+    (cd "$1" && git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' path; do
+            [[ -e $path ]] && printf '%s\0' "$path"
+        done | tar --null -T - -cf -) | tar -C "$2" -xf -
 }
 
 # The cases of a test script. Each runs with its output in its own log in

@@ -44,11 +44,8 @@ refuse() {
     exit 1
 }
 
-# The versions written in the project, each read from its own file.
-cmake_version() {
-    sed -n 's/^project(cometfall VERSION \([^ )]*\).*/\1/p' CMakeLists.txt
-}
-
+# The versions written in the project, each read from its own file (CMake's
+# by cmake_version).
 changelog_version() {
     dpkg-parsechangelog -l packaging/changelog -SVersion
 }
@@ -62,7 +59,7 @@ appstream_version() {
 # Prints the version when all three agree; refuses otherwise.
 agreed_version() {
     local cmake changelog appstream
-    cmake=$(cmake_version)
+    cmake=$(cmake_version .)
     changelog=$(changelog_version)
     appstream=$(appstream_version)
     [[ -n "$cmake" ]] || refuse "no version found in CMakeLists.txt's project()"

@@ -14,6 +14,8 @@ set -euo pipefail
 platform=$1
 shift
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$source_dir/tools/lib.sh"
 out_variable="COMETFALL_${platform^^}_OUT"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/cometfall-$platform-reproducible.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -23,20 +25,9 @@ fail() {
     exit 1
 }
 
-# Every file git does not ignore, as it is now, and the history for the last
-# commit's time.
-copy_source() {
-    local to=$1
-    git clone --quiet --shared --no-checkout "$source_dir" "$to"
-    (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-        while IFS= read -r -d '' path; do
-            [[ -e $path ]] && printf '%s\0' "$path"
-        done | tar --null -T - -cf -) | tar -C "$to" -xf -
-}
-
 epoch=$(git -C "$source_dir" log -1 --format=%ct)
-copy_source "$scratch/one/src"
-copy_source "$scratch/two/source tree"
+copy_worktree "$source_dir" "$scratch/one/src"
+copy_worktree "$source_dir" "$scratch/two/source tree"
 (umask 022 && cd "$scratch/one/src" && export "$out_variable=$scratch/one/out" &&
     env -u SOURCE_DATE_EPOCH TZ=UTC "tools/$platform/build.sh" >"$scratch/one.log" 2>&1) ||
     { tail -n 30 "$scratch/one.log"; fail "the first build failed"; }

@@ -9,6 +9,8 @@
 # release that gets past its checks stops there at once, and nothing is built.
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
+# shellcheck source-path=SCRIPTDIR source=../../tools/lib.sh
+source "$(dirname "$0")/../../tools/lib.sh"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/cometfall-release-refusals.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
@@ -28,18 +30,14 @@ commit_all() {
 # The source as it is, every file git does not ignore, committed in a clone
 # whose test commands are the stand-ins above.
 base="$scratch/base"
-git clone --quiet --shared --no-checkout "$source_dir" "$base"
-(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' path; do
-        [[ -e $path ]] && printf '%s\0' "$path"
-    done | tar --null -T - -cf -) | tar -C "$base" -xf -
+copy_worktree "$source_dir" "$base"
 for script in tools/test.sh tools/windows/test.sh tools/web/test.sh tools/linux/test.sh; do
     # shellcheck disable=SC2016 # the stand-in expands the variable itself
     printf '#!/bin/sh\necho %s >>"$RELEASE_TEST_STARTED"\nexit 3\n' "$script" >"$base/$script"
 done
 commit_all "$base" "The test commands only say that they were started"
 
-version=$(sed -n 's/^project(cometfall VERSION \([^ )]*\).*/\1/p' "$base/CMakeLists.txt")
+version=$(cmake_version "$base")
 [[ -n "$version" ]] || fail "no version in CMakeLists.txt"
 other=99.0.0
 

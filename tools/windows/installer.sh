@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The installer under Wine (in the run's prefix, tools/windows/test.sh):
-#   installer.sh <xtool> <assets> <setup.exe> <version>
-# A silent install (/S) puts the game's files and its licences in Program
-# Files, a Start Menu shortcut that starts the game in its own folder, and the
+#   installer.sh <xtool> <assets> <setup.exe> <version> <unzipped folder>
+# A silent install (/S) puts every file of the zip's folder (the game, its
+# images, README.txt, the licences), the same bytes, in Program Files, a Start Menu shortcut that starts the game in its own folder, and the
 # uninstall entry with name, version and icon; the installed game plays and closes with 0; a
 # silent uninstall leaves none of it behind. Each step is judged by the files
 # and the registry, not by Wine's exit status.
 set -euo pipefail
 setup=$(realpath "$3")
 version=$4
+unzipped=$(realpath "$5")
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
 source "$(dirname "$0")/../../tests/e2e/lib.sh"
 e2e_init "" "$1" "$2"
@@ -17,9 +18,9 @@ drive_c="$WINEPREFIX/drive_c"
 program_dir="$drive_c/Program Files/Cometfall"
 shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Cometfall.lnk"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cometfall'
-# The licences are those of tools/windows/build.sh's zip.
-files=(cometfall.exe "${game_images[@]}" README.txt uninstall.exe
-    licences/allegro.txt licences/gcc-runtime-library-exception.txt licences/mingw-w64.txt)
+# The zip and the installer carry the same staged folder (tools/windows/build.sh).
+mapfile -t files < <(cd "$unzipped" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+((${#files[@]} > 0)) || fail "no files in $unzipped"
 
 # The uninstall entry's values as "name value" lines (empty when there is none).
 uninstall_entry() {
@@ -51,10 +52,11 @@ nothing_left() {
 start_x
 wine "$setup" /S || true
 for file in "${files[@]}"; do
-    [[ -s "$program_dir/$file" ]] || fail "the install left no $file in $program_dir"
+    [[ -f "$program_dir/$file" ]] || fail "the install left no $file in $program_dir"
+    cmp -s "$program_dir/$file" "$unzipped/$file" || fail "the installed $file differs from the zip's"
 done
-note "installed: ${files[*]}"
-cmp -s "$program_dir/bg2.png" "$assets_dir/bg2.png" || fail "the installed bg2.png differs"
+[[ -s "$program_dir/uninstall.exe" ]] || fail "the install left no uninstall.exe in $program_dir"
+note "installed, the same bytes as the zip's: ${files[*]}; and uninstall.exe"
 
 [[ -f "$shortcut" ]] || fail "no Start Menu shortcut"
 # The link's target and its working folder are among its UTF-16 strings.

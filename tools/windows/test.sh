@@ -40,8 +40,8 @@ jobs=${COMETFALL_JOBS:-2}
 only=${1:-}
 case_logs="$tests/logs"
 # The licences the zip carries (tools/windows/build.sh), each with words of
-# its own; tools/windows/installer.sh checks that the install puts them in
-# place.
+# its own; tools/windows/installer.sh checks that the install puts every file
+# of the zip in place.
 windows_licences=("allegro.txt=the Allegro 5 Development Team"
     "gcc-runtime-library-exception.txt=GCC RUNTIME LIBRARY EXCEPTION"
     "mingw-w64.txt=mingw-w64-libraries/winpthreads")
@@ -120,7 +120,8 @@ main() {
     done
     run_case "licences in the zip" licences_present "$tests/unzipped/cometfall-$version-win64/licences" \
         "${windows_licences[@]}"
-    run_case "installer" tools/windows/installer.sh "$xtool" assets "$setup" "$version"
+    run_case "installer" tools/windows/installer.sh "$xtool" assets "$setup" "$version" \
+        "$tests/unzipped/cometfall-$version-win64"
     run_case "pe headers" tools/windows/pe.sh "$exe" "$out/game/cometfall.exe" "$version"
     if [[ -z "${COMETFALL_WINDOWS_QUICK:-}" ]]; then
         run_case "reproducible" env COMETFALL_WINDOWS_TESTS=OFF tools/reproducible.sh windows \
