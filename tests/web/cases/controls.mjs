@@ -1,7 +1,7 @@
 // The mouse plays the game: the pointer moves the ship, button 1 fires in the
 // weapon mode that button 2 picks, button 3 slows the comets. The reads of
 // the bullets and the comets serve the touch cases too (screens.mjs).
-import { check, moveShip, openPlaying, probe, waitTicks, waitUntil } from "../lib.mjs";
+import { check, moveShip, openPlaying, probe, waitUntil } from "../lib.mjs";
 
 // The white pixels of the reads made over the next `ticks` ticks.
 export async function whiteOver(session, ticks) {
@@ -90,18 +90,34 @@ async function clickAndWatch(session, x) {
     return { seen: viewed > 0 ? "none" : "unseen", detail };
 }
 
-// How far the comets fall per tick: where the topmost comet of each column
-// ends, in two frames the game drew at least 24 ticks apart (each read with
-// the ticks its frame shows). The median over the columns whose comet moved
-// down: blocks stand still, and a column may gain or lose its topmost comet
-// in between.
-export async function cometFall(session) {
+// How far the comets fall per tick, after `press` (when given: a click or a
+// tap that toggles slow comets) has reached the page: where the topmost
+// comet of each column ends, in two frames the game drew 12 to 36 ticks
+// apart, each read with the ticks it shows, both drawn well after the game
+// must have taken the press (the ticks are the page's own: the trace reaches
+// this process late on a busy machine). The median over the columns whose
+// comet moved down: blocks stand still, and a column may gain or lose its
+// topmost comet in between.
+export async function cometFall(session, press) {
     const { page } = session;
-    await waitTicks(session, 18, "the click to take effect");
-    const first = await probe(page, "comets");
+    let from = 0;
+    if (press) {
+        const pressesBefore = await page.evaluate(() => window.pressTicks.length);
+        await press();
+        await waitUntil(() => page.evaluate((n) => window.pressTicks.length > n, pressesBefore),
+            "the page to get the press");
+        from = (await page.evaluate((n) => window.pressTicks[n], pressesBefore)) + 3 * pressSlack;
+    }
+    let first = null;
     let second = null;
-    await waitUntil(async () => (second = await probe(page, "comets")).ticks >= first.ticks + 24,
-        "a frame drawn 24 ticks after the first read's");
+    await waitUntil(async () => {
+        const read = await probe(page, "comets");
+        if (read.ticks < from) return false;
+        // A first frame too long ago is replaced by the one just read.
+        if (first === null || read.ticks > first.ticks + 36) first = read;
+        else if (read.ticks >= first.ticks + 12) second = read;
+        return second !== null;
+    }, "two frames drawn 12 to 36 ticks apart");
     const elapsed = second.ticks - first.ticks;
     const falls = [];
     for (let c = 0; c < 20; c++) {
@@ -173,11 +189,10 @@ export default async function controlCases(browser) {
     });
 
     await check("button 3 slows the comets, and again brings them back", async () => {
+        const button3 = () => page.mouse.click(origin.x + 400, origin.y + 560, { button: "middle" });
         const normal = await cometFall(session);
-        await page.mouse.click(origin.x + 400, origin.y + 560, { button: "middle" });
-        const slow = await cometFall(session);
-        await page.mouse.click(origin.x + 400, origin.y + 560, { button: "middle" });
-        const again = await cometFall(session);
+        const slow = await cometFall(session, button3);
+        const again = await cometFall(session, button3);
         // Full speed is 5 px a tick, slow 1; a read may pair two different
         // comets in a column, so the figures only need to fall on each side.
         const ok = normal >= 2.5 && slow <= 1.5 && again >= 2.5;

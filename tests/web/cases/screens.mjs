@@ -288,11 +288,10 @@ async function touchCases(browser) {
 
     await check("Slow slows the comets, and again brings them back", async () => {
         const slowButton = centre(layout.slow);
+        const tapSlow = () => touch.tap(...slowButton);
         const normal = await cometFall(session);
-        await touch.tap(...slowButton);
-        const slow = await cometFall(session);
-        await touch.tap(...slowButton);
-        const again = await cometFall(session);
+        const slow = await cometFall(session, tapSlow);
+        const again = await cometFall(session, tapSlow);
         const ok = normal >= 2.5 && slow <= 1.5 && again >= 2.5;
         return [ok, `fall per tick: ${normal}, slow ${slow}, again ${again}`];
     });
