@@ -6,3 +6,7 @@
 
 /* 2.35 gave hypotf a new version; the old one computes the same value. */
 __asm__(".symver hypotf,hypotf@GLIBC_2.2.5");
+
+/* 2.38 gave fmodf a new version; the old one computes the same value, and
+ * sets errno for a zero divisor or an infinite dividend as the new one does. */
+__asm__(".symver fmodf,fmodf@GLIBC_2.2.5");
