@@ -251,9 +251,9 @@ function watchFrames() {
 // bullets, the comets. Such a read shows what the game drew last when it drew
 // since the browser last showed the canvas, and a blank buffer otherwise;
 // blank reads are skipped (they return null), and what is on screen is judged
-// by screenshots (grab) instead. Each read also gives the number of the frame
-// it shows and the ticks that frame shows: a busy page may draw no new frame
-// between two reads while its ticks go on.
+// by screenshots (grab) instead. Each read also gives the ticks the frame it
+// shows was drawn at: a busy page may draw no new frame between two reads
+// while its ticks go on.
 function installProbes() {
     const game = document.getElementById("canvas");
     const copy = document.createElement("canvas");
@@ -268,7 +268,7 @@ function installProbes() {
         let blank = true;
         for (let i = 0; i < data.length && blank; i += 4 * 97) blank = !(data[i] | data[i + 1] | data[i + 2]);
         if (blank) return null;
-        const [frame, ticks] = [window.framesDrawn, window.frameTicks];
+        const ticks = window.frameTicks;
         if (kind === "white") {
             const found = [];
             for (let i = 0; i < data.length; i += 4) {
@@ -276,7 +276,7 @@ function installProbes() {
                     found.push([(i / 4) % 800, Math.floor(i / 4 / 800)]);
                 }
             }
-            return { frame, ticks, found };
+            return { ticks, found };
         }
         // In each of the 20 comet columns, scanning down from the top edge to
         // y 450: the last row of the first run of at least 12 rows of rock
@@ -299,7 +299,7 @@ function installProbes() {
             }
             tops.push(top);
         }
-        return { frame, ticks, tops };
+        return { ticks, tops };
     };
 }
 

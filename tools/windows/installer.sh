@@ -2,9 +2,10 @@
 # The installer under Wine (in the run's prefix, tools/windows/test.sh):
 #   installer.sh <xtool> <assets> <setup.exe> <version> <unzipped folder>
 # A silent install (/S) puts every file of the zip's folder (the game, its
-# images, README.txt, the licences), the same bytes, in Program Files, a Start Menu shortcut that starts the game in its own folder, and the
-# uninstall entry with name, version and icon; the installed game plays and closes with 0; a
-# silent uninstall leaves none of it behind. Each step is judged by the files
+# images, README.txt, the licences), the same bytes, in Program Files, a
+# Start Menu shortcut that starts the game in its own folder, and the
+# uninstall entry with name, version and icon; the installed game plays and
+# closes with 0; a silent uninstall leaves none of it behind. Each step is judged by the files
 # and the registry, not by Wine's exit status.
 set -euo pipefail
 setup=$(realpath "$3")
