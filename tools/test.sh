@@ -14,5 +14,5 @@ ctest --test-dir build/test --output-on-failure -j "$jobs"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCOMETFALL_SANITIZE=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
 # Everything again under the sanitizers, the real window included; this build
-# leaves out only what cannot apply under the sanitizers (see the README).
+# leaves out only what cannot apply under the sanitizers (see docs/testing.md).
 ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
