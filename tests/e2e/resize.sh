@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The window under a real window manager (openbox) on a 2000 x 1600 screen.
+# It opens at 800 x 600 with size hints that let it be resized; resized to
+# 1600 x 1200, to 1600 x 1000 (bars at the sides) and made fullscreen (bars
+# above and below), the board fills the largest 4 : 3 rectangle, the bars
+# stay black, the pointer lands on the game pixel under it (over a bar, on
+# the board's edge) and the buttons still act; back at 800 x 600 the pointer
+# maps as ever; the close after a resize ends the game with 0, and a lost
+# display after a resize with its one line and 1.
+set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2" "$3"
+
+screen_w=2000
+screen_h=1600
+start_x -screen 0 "${screen_w}x${screen_h}x24"
+start_wm
+open_game
+[[ "$window_w" -eq 800 && "$window_h" -eq 600 ]] ||
+    fail "the window opened at ${window_w}x${window_h}, not 800x600"
+read -r min_w min_h max_w max_h <<<"$("$xtool_bin" size-hints "$window_id")"
+note "size hints: smallest ${min_w}x${min_h}, largest ${max_w}x${max_h} (0: none)"
+((max_w == 0 || max_w > 800)) && ((max_h == 0 || max_h > 600)) ||
+    fail "the size hints hold the window at ${max_w}x${max_h}"
+
+# The board in a window of $1 x $2: board_x, board_y, board_w, board_h, the
+# largest 4 : 3 rectangle that fits, centred.
+fit_board() {
+    if (($1 * 600 <= $2 * 800)); then
+        board_w=$1 board_h=$(($1 * 600 / 800))
+    else
+        board_w=$(($2 * 800 / 600)) board_h=$2
+    fi
+    board_x=$((($1 - board_w) / 2)) board_y=$((($2 - board_h) / 2))
+}
+
+# Pixels of the window's rectangle x y w h that are not black.
+lit() { "$xtool_bin" lit "$window_id" "$@"; }
+
+# True when the window is $1 x $2.
+window_is() {
+    local geometry
+    geometry=$("$xtool_bin" geometry "$window_id") || fail "the game's window is gone"
+    read -r _ window_w window_h _ <<<"$geometry"
+    ((window_w == $1 && window_h == $2))
+}
+
+# True once the game shows the board at its fit in a window of $1 x $2: its
+# four corners drawn, every bar black.
+board_shown() {
+    running "$game_pid" || fail "the game ended by itself"
+    fit_board "$1" "$2"
+    local corner=8 right=$((board_x + board_w - 8)) bottom=$((board_y + board_h - 8))
+    local x y
+    for x in "$board_x" "$right"; do
+        for y in "$board_y" "$bottom"; do
+            (($(lit "$x" "$y" "$corner" "$corner") > 0)) || return 1
+        done
+    done
+    bars_black "$1" "$2"
+}
+
+# True when every bar of a window of $1 x $2 is black (board_x and the rest
+# set by fit_board).
+bars_black() {
+    local after_x=$((board_x + board_w)) after_y=$((board_y + board_h))
+    if ((board_x > 0)); then
+        (($(lit 0 0 "$board_x" "$2") == 0)) || return 1
+        (($(lit "$after_x" 0 $(($1 - after_x)) "$2") == 0)) || return 1
+    fi
+    if ((board_y > 0)); then
+        (($(lit 0 0 "$1" "$board_y") == 0)) || return 1
+        (($(lit 0 "$after_y" "$1" $(($2 - after_y))) == 0)) || return 1
+    fi
+    return 0
+}
+
+# Waits for the window to be $1 x $2 and for the game to show the board
+# there. The window manager's own size is asked for by the caller.
+expect_board_at() {
+    wait_until 30 "the window did not become $1x$2" window_is "$1" "$2"
+    wait_until 30 "the game did not show the board at its fit in $1x$2" board_shown "$1" "$2"
+}
+
+# Moves the pointer to each window point of the table "x y expected-trace"
+# and waits for the trace to show the game pixel expected.
+expect_pointer() {
+    local x y expected
+    while read -r x y expected; do
+        [[ -n "$x" ]] || continue
+        move_pointer "$x" "$y"
+        wait_position "$expected" 20
+    done
+}
+
+xdotool windowsize "$window_id" 1600 1200
+expect_board_at 1600 1200
+# Twice the board: each game pixel is 2 x 2 window pixels.
+expect_pointer <<'TABLE'
+0 0 0:0
+1599 1199 799:599
+801 601 400:300
+247 915 123:457
+TABLE
+note "1600x1200: the pointer lands on the game pixel under it"
+
+# Wider than 4 : 3: the board is 1333 x 1000 at x = 133, with bars at the sides.
+xdotool windowsize "$window_id" 1600 1000
+expect_board_at 1600 1000
+expect_pointer <<'TABLE'
+133 0 0:0
+1465 999 799:599
+799 500 399:300
+50 500 0:300
+1550 200 799:120
+TABLE
+note "1600x1000: the board between two black bars, a bar counts as the board's edge"
+
+# The buttons, as in clicks.sh (X button 3 is the game's button 2, the next
+# weapon mode; X button 2 its button 3, slow comets): the game plays on and
+# the ship stays where the pointer put it.
+move_pointer 799 500
+wait_position "399:300" 20
+xdotool click --repeat 3 --delay 30 1
+xdotool mousedown 1
+xdotool click 3
+wait_ticks 30
+xdotool mouseup 1
+xdotool click 2
+wait_ticks 30
+xdotool click 2
+xdotool click --repeat 3 --delay 30 3
+wait_ticks 30
+[[ "$(last_position)" == "399:300" ]] || fail "the ship left 399:300 after the clicks: $(last_position)"
+bars_black 1600 1000 || fail "a bar is not black after the clicks"
+note "1600x1000: buttons pressed and play goes on"
+
+# Fullscreen by the window manager: the whole screen, 2000 x 1500 of board
+# at y = 50, bars above and below.
+"$xtool_bin" fullscreen "$window_id" on || fail "could not ask for fullscreen"
+expect_board_at "$screen_w" "$screen_h"
+expect_pointer <<'TABLE'
+0 50 0:0
+1999 1549 799:599
+1001 801 400:300
+1000 10 400:0
+1000 1590 400:599
+TABLE
+# Play goes on for a while, comets come and go above the board: still
+# nothing past its edges.
+wait_ticks 120
+bars_black "$screen_w" "$screen_h" || fail "a bar is not black after two seconds of play"
+note "fullscreen: the board at 4:3 between black bars, the pointer on it"
+"$xtool_bin" fullscreen "$window_id" off || fail "could not ask to leave fullscreen"
+expect_board_at 1600 1000
+note "left fullscreen: back to 1600x1000"
+
+# Back to the window's own size: the board fills it, and the pointer maps
+# one to one again.
+xdotool windowsize "$window_id" 800 600
+expect_board_at 800 600
+expect_pointer <<'TABLE'
+400 500 400:500
+0 0 0:0
+799 599 799:599
+TABLE
+note "800x600: the pointer maps one to one again"
+
+xdotool windowsize "$window_id" 1600 1200
+expect_board_at 1600 1200
+close_game_cleanly
+note "closed at 1600x1200 with status 0"
+
+# A lost display after a resize ends the game by itself, with its one line.
+open_game
+xdotool windowsize "$window_id" 1600 1000
+expect_board_at 1600 1000
+xdotool windowkill "$window_id"
+wait_game_exit "$end_limit"
+((game_status == 1)) || fail "after the window was killed the game ended with $game_status, not 1"
+expect_own_line "$game_dir/stderr" "Lost the connection to the display!" \
+    "stderr is not exactly the one line of a lost display, last, beside allowed driver lines"
+note "killed at 1600x1000: status 1 and its one line"
