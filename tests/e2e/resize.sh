@@ -4,13 +4,16 @@
 # 1600 x 1200, to 1600 x 1000 (bars at the sides) and made fullscreen (bars
 # above and below), the board fills the largest 4 : 3 rectangle, the bars
 # stay black, the pointer lands on the game pixel under it (over a bar, on
-# the board's edge) and the buttons still act; back at 800 x 600 the pointer
+# the board's edge) and the buttons still act; maximised, the board fills
+# the window manager's size as well; back at 800 x 600 the pointer
 # maps as ever; the close after a resize ends the game with 0, and a lost
 # display after a resize with its one line and 1.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2" "$3"
+# shellcheck source-path=SCRIPTDIR source=resizing.sh
+source "$(dirname "$0")/resizing.sh"
 
 screen_w=2000
 screen_h=1600
@@ -19,80 +22,7 @@ start_wm
 open_game
 [[ "$window_w" -eq 800 && "$window_h" -eq 600 ]] ||
     fail "the window opened at ${window_w}x${window_h}, not 800x600"
-read -r min_w min_h max_w max_h <<<"$("$xtool_bin" size-hints "$window_id")"
-note "size hints: smallest ${min_w}x${min_h}, largest ${max_w}x${max_h} (0: none)"
-((max_w == 0 || max_w > 800)) && ((max_h == 0 || max_h > 600)) ||
-    fail "the size hints hold the window at ${max_w}x${max_h}"
-
-# The board in a window of $1 x $2: board_x, board_y, board_w, board_h, the
-# largest 4 : 3 rectangle that fits, centred.
-fit_board() {
-    if (($1 * 600 <= $2 * 800)); then
-        board_w=$1 board_h=$(($1 * 600 / 800))
-    else
-        board_w=$(($2 * 800 / 600)) board_h=$2
-    fi
-    board_x=$((($1 - board_w) / 2)) board_y=$((($2 - board_h) / 2))
-}
-
-# Pixels of the window's rectangle x y w h that are not black.
-lit() { "$xtool_bin" lit "$window_id" "$@"; }
-
-# True when the window is $1 x $2.
-window_is() {
-    local geometry
-    geometry=$("$xtool_bin" geometry "$window_id") || fail "the game's window is gone"
-    read -r _ window_w window_h _ <<<"$geometry"
-    ((window_w == $1 && window_h == $2))
-}
-
-# True once the game shows the board at its fit in a window of $1 x $2: its
-# four corners drawn, every bar black.
-board_shown() {
-    running "$game_pid" || fail "the game ended by itself"
-    fit_board "$1" "$2"
-    local corner=8 right=$((board_x + board_w - 8)) bottom=$((board_y + board_h - 8))
-    local x y
-    for x in "$board_x" "$right"; do
-        for y in "$board_y" "$bottom"; do
-            (($(lit "$x" "$y" "$corner" "$corner") > 0)) || return 1
-        done
-    done
-    bars_black "$1" "$2"
-}
-
-# True when every bar of a window of $1 x $2 is black (board_x and the rest
-# set by fit_board).
-bars_black() {
-    local after_x=$((board_x + board_w)) after_y=$((board_y + board_h))
-    if ((board_x > 0)); then
-        (($(lit 0 0 "$board_x" "$2") == 0)) || return 1
-        (($(lit "$after_x" 0 $(($1 - after_x)) "$2") == 0)) || return 1
-    fi
-    if ((board_y > 0)); then
-        (($(lit 0 0 "$1" "$board_y") == 0)) || return 1
-        (($(lit 0 "$after_y" "$1" $(($2 - after_y))) == 0)) || return 1
-    fi
-    return 0
-}
-
-# Waits for the window to be $1 x $2 and for the game to show the board
-# there. The window manager's own size is asked for by the caller.
-expect_board_at() {
-    wait_until 30 "the window did not become $1x$2" window_is "$1" "$2"
-    wait_until 30 "the game did not show the board at its fit in $1x$2" board_shown "$1" "$2"
-}
-
-# Moves the pointer to each window point of the table "x y expected-trace"
-# and waits for the trace to show the game pixel expected.
-expect_pointer() {
-    local x y expected
-    while read -r x y expected; do
-        [[ -n "$x" ]] || continue
-        move_pointer "$x" "$y"
-        wait_position "$expected" 20
-    done
-}
+expect_resizable
 
 xdotool windowsize "$window_id" 1600 1200
 expect_board_at 1600 1200
@@ -138,7 +68,7 @@ note "1600x1000: buttons pressed and play goes on"
 
 # Fullscreen by the window manager: the whole screen, 2000 x 1500 of board
 # at y = 50, bars above and below.
-"$xtool_bin" fullscreen "$window_id" on || fail "could not ask for fullscreen"
+"$xtool_bin" state "$window_id" on fullscreen || fail "could not ask for fullscreen"
 expect_board_at "$screen_w" "$screen_h"
 expect_pointer <<'TABLE'
 0 50 0:0
@@ -152,9 +82,17 @@ TABLE
 wait_ticks 120
 bars_black "$screen_w" "$screen_h" || fail "a bar is not black after two seconds of play"
 note "fullscreen: the board at 4:3 between black bars, the pointer on it"
-"$xtool_bin" fullscreen "$window_id" off || fail "could not ask to leave fullscreen"
+"$xtool_bin" state "$window_id" off fullscreen || fail "could not ask to leave fullscreen"
 expect_board_at 1600 1000
 note "left fullscreen: back to 1600x1000"
+
+# Maximised: as large as the window manager makes it beside its decorations.
+"$xtool_bin" state "$window_id" on maximised || fail "could not ask to maximise"
+wait_until 30 "the window was not maximised" window_outgrew 1600 1000
+expect_board_at "$window_w" "$window_h"
+note "maximised to ${window_w}x${window_h}: the board at ${board_w}x${board_h}"
+"$xtool_bin" state "$window_id" off maximised || fail "could not ask to leave the maximised state"
+expect_board_at 1600 1000
 
 # Back to the window's own size: the board fills it, and the pointer maps
 # one to one again.

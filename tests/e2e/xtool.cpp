@@ -9,8 +9,9 @@
 //   xtool wait-wm <timeout-seconds>             waits for a window manager
 //   xtool size-hints <window>                   prints "<min w> <min h> <max w> <max h>",
 //                                               0 where the window sets none
-//   xtool fullscreen <window> on|off            asks the window manager for
-//                                               _NET_WM_STATE_FULLSCREEN
+//   xtool state <window> on|off fullscreen|maximised
+//                                               asks the window manager for that
+//                                               _NET_WM_STATE, or to leave it
 //   xtool lit <window> <x> <y> <w> <h>          prints how many pixels of that
 //                                               rectangle of the window are not black
 //
@@ -50,7 +51,7 @@ int usage() {
                "       xtool screenshot <window|root> <out.png>\n"
                "       xtool wait-wm <timeout-seconds>\n"
                "       xtool size-hints <window>\n"
-               "       xtool fullscreen <window> on|off\n"
+               "       xtool state <window> on|off fullscreen|maximised\n"
                "       xtool lit <window> <x> <y> <w> <h>\n",
                stderr);
     return 2;
@@ -361,22 +362,27 @@ int size_hints(Display* dpy, const char* window_text) {
     return 0;
 }
 
-// The request a desktop sends when the player makes a window fullscreen, or
-// back: _NET_WM_STATE with _NET_WM_STATE_FULLSCREEN, to the root window.
-int fullscreen(Display* dpy, const char* window_text, const char* on_text) {
+// The request a desktop sends when the player makes a window fullscreen or
+// maximises it, or back: _NET_WM_STATE, to the root window, with
+// _NET_WM_STATE_FULLSCREEN or both _NET_WM_STATE_MAXIMIZED_*.
+int set_state(Display* dpy, const char* window_text, const char* on_text, const char* state_text) {
     const auto window = window_argument(dpy, window_text);
     const std::string on = on_text;
-    if (!window || (on != "on" && on != "off")) {
+    const std::string state = state_text;
+    if (!window || (on != "on" && on != "off") || (state != "fullscreen" && state != "maximised")) {
         return usage();
     }
+    const bool full = state == "fullscreen";
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = *window;
     event.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = on == "on" ? 1 : 0; // _NET_WM_STATE_ADD, _REMOVE
-    event.xclient.data.l[1] =
-        static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(
+        dpy, full ? "_NET_WM_STATE_FULLSCREEN" : "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] =
+        full ? 0 : static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
     event.xclient.data.l[3] = 1; // from an application
     x_error_seen = false;
     XSendEvent(dpy, DefaultRootWindow(dpy), False,
@@ -455,8 +461,8 @@ int main(int argc, char** argv) {
         status = wait_wm(dpy, argv[2]);
     } else if (command == "size-hints" && argc == 3) {
         status = size_hints(dpy, argv[2]);
-    } else if (command == "fullscreen" && argc == 4) {
-        status = fullscreen(dpy, argv[2], argv[3]);
+    } else if (command == "state" && argc == 5) {
+        status = set_state(dpy, argv[2], argv[3], argv[4]);
     } else if (command == "lit" && argc == 7) {
         status = lit(dpy, argv + 2);
     } else {
