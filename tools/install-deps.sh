@@ -21,7 +21,9 @@ set -euo pipefail
 packages=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev dpkg-dev)
 case "${1:-}" in
 --test)
-    packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool libx11-dev
+    # openbox: a real window manager, which resizes the window and makes it
+    # fullscreen as a desktop does
+    packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool libx11-dev openbox
         libgl1-mesa-dri dpkg-dev file man-db)
     # the package test: checks the desktop entry, the AppStream description
     # (appstreamcli), the package as a whole (lintian) and the hardening of

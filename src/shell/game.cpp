@@ -6,6 +6,7 @@
 #include "shell/lost_display.hpp"
 #include "shell/page.hpp"
 #include "shell/window_icon.hpp"
+#include "shell/window_scale.hpp"
 
 #include <algorithm>
 #include <allegro5/allegro_image.h>
@@ -37,6 +38,7 @@ int start_game(GameState& game) {
     if (!al_install_system(ALLEGRO_VERSION_INT, std::atexit)) {
         return -1;
     }
+    allow_window_resize();
     game.display = al_create_display(window_w, window_h);
     if (!game.display) {
         return -1;
@@ -93,6 +95,7 @@ void run_game(GameState& game) {
     while (!game.done) {
         al_get_mouse_state(&game.state); // before the wait: the mouse as it was
         al_wait_for_event(game.event_queue, &game.ev);
+        follow_window(game.ev); // the window's size, and the pointer on the board
         handle_event(game);
         // Ticks are never skipped; frames are, while events keep waiting.
         if (game.redraw && al_is_event_queue_empty(game.event_queue)) {
@@ -108,6 +111,7 @@ void stop_game(GameState& game) {
     al_destroy_bitmap(game.ship_image);
     al_destroy_event_queue(game.event_queue);
     al_destroy_timer(game.timer);
+    release_board();
     al_destroy_display(game.display);
 }
 
@@ -230,6 +234,7 @@ void draw_frame(const GameState& game) {
 void render_frame(const GameState& game) {
     clear_back_buffer_at(FrameStep::before_drawing);
     draw_frame(game);
+    show_board();
     al_flip_display();
     clear_back_buffer_at(FrameStep::after_flip);
 }

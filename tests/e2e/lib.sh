@@ -29,6 +29,7 @@ scratch=""
 xvfb_pid=""
 game_pid=""
 owner_pid="" # the process that owns the game's window (find_window_owner)
+wm_pid=""
 game_dir=""
 window_id=""
 
@@ -44,6 +45,7 @@ stop_process() {
 cleanup() {
     stop_process "$game_pid"
     stop_process "$owner_pid"
+    stop_process "$wm_pid"
     stop_process "$xvfb_pid"
     report_driver_lines
     [[ -n "${E2E_KEEP:-}" || -z "$scratch" ]] || rm -rf "$scratch"
@@ -133,6 +135,18 @@ start_x() {
     export DISPLAY
     # Keep the pointer off the game's window until a test moves it there.
     xdotool mousemove $((test_screen_width - 1)) $((test_screen_height - 1))
+}
+
+# Starts a real window manager, openbox, on the X server of start_x, and
+# waits until it manages the screen: it decorates the game's window, resizes
+# it and makes it fullscreen as a desktop does. Its settings are its own
+# defaults, its files in the scratch folder.
+start_wm() {
+    command -v openbox >/dev/null || fail "openbox is not installed (tools/install-deps.sh --test)"
+    HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_CACHE_HOME="$scratch/cache" \
+        openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+    wm_pid=$!
+    "$xtool_bin" wait-wm 30 || fail "openbox did not manage the screen within 30 s: $(cat "$scratch/openbox.log")"
 }
 
 # True once Xvfb has written its display number to $1; fails when it ended.

@@ -1,11 +1,19 @@
 // A small X11 companion for the end-to-end scripts: finds the game's window,
-// reports its geometry, asks it to close the way a window manager would, and
-// captures it to a PNG file.
+// reports its geometry and size hints, asks it to close or to go fullscreen
+// the way a desktop does, captures it to a PNG file and counts its lit pixels.
 //
 //   xtool wait-window <pid> <timeout-seconds>   prints "<id> <w> <h> <x> <y>"
 //   xtool geometry <window>                     prints "<id> <w> <h> <x> <y>"
 //   xtool close <window>                        sends WM_DELETE_WINDOW
 //   xtool screenshot <window|root> <out.png>
+//   xtool wait-wm <timeout-seconds>             waits for a window manager
+//   xtool size-hints <window>                   prints "<min w> <min h> <max w> <max h>",
+//                                               0 where the window sets none
+//   xtool state <window> on|off fullscreen|maximised
+//                                               asks the window manager for that
+//                                               _NET_WM_STATE, or to leave it
+//   xtool lit <window> <x> <y> <w> <h>          prints how many pixels of that
+//                                               rectangle of the window are not black
 //
 // Window ids are read in decimal or 0x-prefixed hex and printed in decimal, as
 // xdotool does; x and y are the window's position relative to the root.
@@ -40,7 +48,11 @@ int usage() {
     std::fputs("usage: xtool wait-window <pid> <timeout-seconds>\n"
                "       xtool geometry <window>\n"
                "       xtool close <window>\n"
-               "       xtool screenshot <window|root> <out.png>\n",
+               "       xtool screenshot <window|root> <out.png>\n"
+               "       xtool wait-wm <timeout-seconds>\n"
+               "       xtool size-hints <window>\n"
+               "       xtool state <window> on|off fullscreen|maximised\n"
+               "       xtool lit <window> <x> <y> <w> <h>\n",
                stderr);
     return 2;
 }
@@ -297,6 +309,132 @@ int screenshot(Display* dpy, const char* window_text, const char* path) {
     return 0;
 }
 
+// Waits until a window manager announces itself on the root window
+// (_NET_SUPPORTING_WM_CHECK), as openbox does once it manages the screen.
+int wait_wm(Display* dpy, const char* timeout_text) {
+    char* end = nullptr;
+    const double timeout = std::strtod(timeout_text, &end);
+    if (end == timeout_text || *end != '\0' || timeout < 0) {
+        return usage();
+    }
+    const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    for (;;) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        const int status = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False,
+                                              XA_WINDOW, &type, &format, &count, &remaining, &data);
+        if (data) {
+            XFree(data);
+        }
+        if (status == Success && type == XA_WINDOW && count == 1) {
+            return 0;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            std::fprintf(stderr, "xtool: no window manager within %s s\n", timeout_text);
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// The smallest and largest sizes the window asks its manager for
+// (WM_NORMAL_HINTS), 0 where it sets none.
+int size_hints(Display* dpy, const char* window_text) {
+    Window window = 0;
+    Geometry geometry;
+    if (const int status = named_window(dpy, window_text, window, geometry); status != 0) {
+        return status;
+    }
+    XSizeHints hints{};
+    long supplied = 0;
+    x_error_seen = false;
+    if (!XGetWMNormalHints(dpy, window, &hints, &supplied) || x_error_seen) {
+        hints.flags = 0;
+    }
+    const bool min = (hints.flags & PMinSize) != 0;
+    const bool max = (hints.flags & PMaxSize) != 0;
+    std::printf("%d %d %d %d\n", min ? hints.min_width : 0, min ? hints.min_height : 0,
+                max ? hints.max_width : 0, max ? hints.max_height : 0);
+    return 0;
+}
+
+// The request a desktop sends when the player makes a window fullscreen or
+// maximises it, or back: _NET_WM_STATE, to the root window, with
+// _NET_WM_STATE_FULLSCREEN or both _NET_WM_STATE_MAXIMIZED_*.
+int set_state(Display* dpy, const char* window_text, const char* on_text, const char* state_text) {
+    const auto window = window_argument(dpy, window_text);
+    const std::string on = on_text;
+    const std::string state = state_text;
+    if (!window || (on != "on" && on != "off") || (state != "fullscreen" && state != "maximised")) {
+        return usage();
+    }
+    const bool full = state == "fullscreen";
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = *window;
+    event.xclient.message_type = XInternAtom(dpy, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on == "on" ? 1 : 0; // _NET_WM_STATE_ADD, _REMOVE
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(
+        dpy, full ? "_NET_WM_STATE_FULLSCREEN" : "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] =
+        full ? 0 : static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1; // from an application
+    x_error_seen = false;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(dpy, False);
+    if (x_error_seen) {
+        std::fprintf(stderr, "xtool: could not send to the root window\n");
+        return 1;
+    }
+    return 0;
+}
+
+// How many pixels of a rectangle of the window are not black.
+int lit(Display* dpy, char** args) {
+    Window window = 0;
+    Geometry geometry;
+    if (const int status = named_window(dpy, args[0], window, geometry); status != 0) {
+        return status;
+    }
+    int box[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto value = parse_number(args[i + 1]);
+        if (!value || *value > 100000) {
+            return usage();
+        }
+        box[i] = static_cast<int>(*value);
+    }
+    const auto [x, y, w, h] = box;
+    if (w < 1 || h < 1 || x + w > geometry.width || y + h > geometry.height) {
+        std::fprintf(stderr, "xtool: the rectangle is not inside the %dx%d window\n",
+                     geometry.width, geometry.height);
+        return 1;
+    }
+    x_error_seen = false;
+    XImage* image = XGetImage(dpy, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                              AllPlanes, ZPixmap);
+    if (!image || x_error_seen) {
+        std::fprintf(stderr, "xtool: could not read the pixels of window %s\n", args[0]);
+        return 1;
+    }
+    const unsigned long colour = image->red_mask | image->green_mask | image->blue_mask;
+    long count = 0;
+    for (int row = 0; row < h; ++row) {
+        for (int column = 0; column < w; ++column) {
+            count += (XGetPixel(image, column, row) & colour) != 0;
+        }
+    }
+    XDestroyImage(image);
+    std::printf("%ld\n", count);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -319,6 +457,14 @@ int main(int argc, char** argv) {
         status = close_window(dpy, argv[2]);
     } else if (command == "screenshot" && argc == 4) {
         status = screenshot(dpy, argv[2], argv[3]);
+    } else if (command == "wait-wm" && argc == 3) {
+        status = wait_wm(dpy, argv[2]);
+    } else if (command == "size-hints" && argc == 3) {
+        status = size_hints(dpy, argv[2]);
+    } else if (command == "state" && argc == 5) {
+        status = set_state(dpy, argv[2], argv[3], argv[4]);
+    } else if (command == "lit" && argc == 7) {
+        status = lit(dpy, argv + 2);
     } else {
         status = usage();
     }

@@ -4,6 +4,8 @@
 #include "median.hpp"
 #include "window.hpp"
 
+#include "shell/window_scale.hpp"
+
 #include <cstdio>
 #include <ctime>
 #include <sys/resource.h>
@@ -46,6 +48,95 @@ double time_frames(Variant variant, GameState& game, const Sprites& sprites, int
         one();
     }
     return (process_cpu_seconds() - start) / frames;
+}
+
+// The window sizes the frame is timed at: the game's own, twice that, and
+// the whole screen, as when the desktop makes the window fullscreen.
+struct WindowSize {
+    const char* name;
+    int width;
+    int height;
+};
+
+// Resizes the window and fits the board as the game does on a resize event,
+// then shows one frame, after which the GL driver draws at the new size (the
+// library asks for no size the window already has: it would wait for a
+// change that never comes).
+// False when the window does not take the size.
+bool resize_window(ALLEGRO_DISPLAY* display, int width, int height, GameState& game) {
+    const bool same =
+        al_get_display_width(display) == width && al_get_display_height(display) == height;
+    if (!same &&
+        (!al_resize_display(display, width, height) || al_get_display_width(display) != width ||
+         al_get_display_height(display) != height)) {
+        return false;
+    }
+    ALLEGRO_EVENT resized{};
+    resized.type = ALLEGRO_EVENT_DISPLAY_RESIZE;
+    resized.display.source = display;
+    follow_window(resized);
+    render_frame(game);
+    return true;
+}
+
+// The game's frame (render_frame) at each window size, on the empty board
+// and the crowded one of 600 blocks: CPU ms per frame, medians of the rounds,
+// beside the pixels a frame draws (the board's, plus the window's where the
+// board is drawn scaled on it) and, against 800 x 600, each size's ratio of
+// cost to pixels. Figures only: no target.
+bool report_window_sizes(const Window& window, GameState boards[], int board_count,
+                         const Sprites sprites[], int rounds, int frames) {
+    ALLEGRO_MONITOR_INFO monitor{};
+    if (!al_get_monitor_info(0, &monitor)) {
+        std::fprintf(stderr, "cometfall-bench: no monitor to size the fullscreen window\n");
+        return false;
+    }
+    const WindowSize sizes[] = {
+        {"800x600", window_w, window_h},
+        {"1600x1200", 2 * window_w, 2 * window_h},
+        {"fullscreen", monitor.x2 - monitor.x1, monitor.y2 - monitor.y1},
+    };
+    constexpr int size_count = 3;
+    std::vector<double> ms[size_count][2];
+    for (int r = 0; r < rounds; ++r) {
+        for (int s = 0; s < size_count; ++s) {
+            if (!resize_window(window.display, sizes[s].width, sizes[s].height, boards[0])) {
+                std::fprintf(stderr, "cometfall-bench: the window did not take %dx%d\n",
+                             sizes[s].width, sizes[s].height);
+                return false;
+            }
+            for (int b = 0; b < 2; ++b) {
+                const int board = b == 0 ? 0 : board_count - 1;
+                ms[s][b].push_back(
+                    1e3 * time_frames(game_variant, boards[board], sprites[board], frames));
+            }
+        }
+    }
+    resize_window(window.display, window_w, window_h, boards[0]);
+
+    std::printf("\nThe game's frame at window sizes: CPU ms per frame (whole process), medians "
+                "of %d rounds of %d frames\n\n",
+                rounds, frames);
+    std::printf("%-11s %10s %10s %11s %9s %10s %13s\n", "window", "size", "board", "pixels",
+                "0 blocks", "600 blocks", "ms/px vs 1x");
+    const auto pixels_drawn = [](const WindowSize& size) {
+        const long board = static_cast<long>(window_w) * window_h;
+        const bool scaled = size.width != window_w || size.height != window_h;
+        return board + (scaled ? static_cast<long>(size.width) * size.height : 0);
+    };
+    const double one_x = median(ms[0][1]) / static_cast<double>(pixels_drawn(sizes[0]));
+    for (int s = 0; s < size_count; ++s) {
+        const BoardFit fit = fit_board(sizes[s].width, sizes[s].height);
+        const long pixels = pixels_drawn(sizes[s]);
+        char size[24];
+        char board[24];
+        std::snprintf(size, sizeof size, "%dx%d", sizes[s].width, sizes[s].height);
+        std::snprintf(board, sizeof board, "%dx%d", fit.w, fit.h);
+        std::printf("%-11s %10s %10s %11ld %9.3f %10.3f %13.2f\n", sizes[s].name, size, board,
+                    pixels, median(ms[s][0]), median(ms[s][1]),
+                    median(ms[s][1]) / static_cast<double>(pixels) / one_x);
+    }
+    return true;
 }
 
 } // namespace
@@ -105,6 +196,10 @@ int frames_main(int argc, char** argv) {
                     median(ms[b][batched_variant]), to_bare, to_batched,
                     empty ? "game/bare <= 1.00" : "game/batched <= 1.10", met ? "met" : "MISSED");
     }
+    if (!report_window_sizes(window, boards, board_count, sprites, rounds, frames_per_round)) {
+        return 1;
+    }
+    release_board();
     al_destroy_display(window.display);
     return all_met ? 0 : 3;
 }

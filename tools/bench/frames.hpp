@@ -15,6 +15,11 @@
 // figures are medians; the ratios are the medians of each round's ratios,
 // since the machine may be shared.
 //
+// Then the same frame at three window sizes, the window resized and the
+// board fitted as the game does (window_scale.hpp): 800 x 600, 1600 x 1200
+// and the whole screen (fullscreen), each beside the pixels a frame draws and
+// its cost per pixel against 800 x 600's. These are figures, with no target.
+//
 // Returns 0 when every target is met, 3 when one is missed, 1 when the
 // benchmark cannot run.
 int frames_main(int argc, char** argv);

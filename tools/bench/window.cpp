@@ -1,6 +1,7 @@
 #include "window.hpp"
 
 #include "boards.hpp"
+#include "shell/window_scale.hpp"
 
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_primitives.h>
@@ -16,6 +17,7 @@ bool open_window(Window& window) {
         std::fprintf(stderr, "cometfall-bench: cannot start the library\n");
         return false;
     }
+    allow_window_resize(); // as the game's window, which --frames resizes
     window.display = al_create_display(window_w, window_h);
     if (window.display == nullptr) {
         std::fprintf(stderr, "cometfall-bench: no window (is DISPLAY set? try xvfb-run -a)\n");

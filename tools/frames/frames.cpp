@@ -4,7 +4,7 @@
 // builds (Linux, Windows with Direct3D or OpenGL, the browser) can be
 // compared:
 //
-//   cometfall-frames <assets folder> <output folder> [default|opengl|direct3d]
+//   cometfall-frames <assets folder> <output folder> [default|opengl|direct3d [SIZES]]
 //   cometfall-frames
 //
 // With an output folder it also saves each board as a binary PPM, to be
@@ -15,6 +15,11 @@
 // into its working folder) it takes the images from the working folder,
 // writes no file, and holds each board on screen until a mouse button is
 // pressed, so that a test can look at it as long as it needs.
+//
+// SIZES, such as 1600x1200 or 1600x1200,800x600, resizes the window to each
+// size in turn before the boards are drawn, and the game's shell fits the
+// board to the last as it does for a window the desktop resized
+// (window_scale.hpp): the pictures are then the whole window's, at its size.
 //
 // The boards are the ones the frame benchmarks time (boards.hpp: piles of
 // blocks, and the crowded board with comets and bullets), and boards reached
@@ -35,6 +40,7 @@
 #include "comets/collisions.hpp"
 #include "shell/game.hpp"
 #include "shell/process_values.hpp"
+#include "shell/window_scale.hpp"
 
 #include <allegro5/allegro_image.h>
 #include <allegro5/allegro_primitives.h>
@@ -144,15 +150,22 @@ struct Picture {
 };
 
 bool read_picture(ALLEGRO_BITMAP* target, Picture& picture, std::FILE* out) {
+    const int width = al_get_bitmap_width(target);
+    const int height = al_get_bitmap_height(target);
+    // Read as the target, whatever the frame's layers were drawn on.
+    ALLEGRO_STATE drawing;
+    al_store_state(&drawing, ALLEGRO_STATE_TARGET_BITMAP);
+    al_set_target_bitmap(target);
     ALLEGRO_LOCKED_REGION* region =
         al_lock_bitmap(target, ALLEGRO_PIXEL_FORMAT_ABGR_8888, ALLEGRO_LOCK_READONLY);
     if (!region) {
+        al_restore_state(&drawing);
         return false;
     }
-    bool written = !out || std::fprintf(out, "P6\n%d %d\n255\n", window_w, window_h) > 0;
-    for (int y = 0; y < window_h; ++y) {
+    bool written = !out || std::fprintf(out, "P6\n%d %d\n255\n", width, height) > 0;
+    for (int y = 0; y < height; ++y) {
         const auto* row = static_cast<const unsigned char*>(region->data) + y * region->pitch;
-        for (int x = 0; x < window_w; ++x) {
+        for (int x = 0; x < width; ++x) {
             const unsigned char* rgb = row + 4 * x;
             for (int c = 0; c < 3; ++c) {
                 picture.hash = fnv(picture.hash, rgb[c]);
@@ -162,6 +175,7 @@ bool read_picture(ALLEGRO_BITMAP* target, Picture& picture, std::FILE* out) {
         }
     }
     al_unlock_bitmap(target);
+    al_restore_state(&drawing);
     return written;
 }
 
@@ -173,6 +187,44 @@ void wait_for_button(ALLEGRO_EVENT_QUEUE* queue) {
     } while (ev.type != ALLEGRO_EVENT_MOUSE_BUTTON_DOWN);
 }
 
+// Resizes the window to each size of `sizes` ("<w>x<h>", comma-separated) in
+// turn, and fits the board to the last one as the game does on a resize
+// event. False when a size cannot be read or the window does not take it.
+bool resize_window(ALLEGRO_DISPLAY* display, const std::string& sizes) {
+    std::size_t at = 0;
+    while (at < sizes.size()) {
+        int width = 0;
+        int height = 0;
+        int used = 0;
+        if (std::sscanf(sizes.c_str() + at, "%dx%d%n", &width, &height, &used) != 2 || width < 1 ||
+            height < 1) {
+            return false;
+        }
+        at += static_cast<std::size_t>(used);
+        if (at < sizes.size() && sizes[at++] != ',') {
+            return false;
+        }
+        if (!al_resize_display(display, width, height) || al_get_display_width(display) != width ||
+            al_get_display_height(display) != height) {
+            return false;
+        }
+        // The library sized the display itself; the game's shell takes it as
+        // it takes a window the desktop resized.
+        ALLEGRO_EVENT resized{};
+        resized.type = ALLEGRO_EVENT_DISPLAY_RESIZE;
+        resized.display.source = display;
+        resized.display.width = width;
+        resized.display.height = height;
+        follow_window(resized);
+        // The GL driver may take the window's new size only at the next flip:
+        // one black frame, so that the boards are drawn at the new size.
+        al_clear_to_color(al_map_rgb(0, 0, 0));
+        show_board();
+        al_flip_display();
+    }
+    return true;
+}
+
 int fail(const std::string& what) {
     std::fprintf(stderr, "cometfall-frames: %s\n", what.c_str());
     return 1;
@@ -181,14 +233,15 @@ int fail(const std::string& what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 || argc > 4) {
+    if (argc == 2 || argc > 5) {
         return fail("usage: cometfall-frames [<assets folder> <output folder> "
-                    "[default|opengl|direct3d]]");
+                    "[default|opengl|direct3d [SIZES]]]");
     }
     const bool held = argc == 1;
     const std::string assets = held ? "." : argv[1];
     const std::string out_dir = held ? "" : argv[2];
-    const std::string driver = argc == 4 ? argv[3] : "default";
+    const std::string driver = argc >= 4 ? argv[3] : "default";
+    const std::string sizes = argc == 5 ? argv[4] : "";
     int flags = 0;
     if (driver == "opengl") {
         flags = ALLEGRO_OPENGL;
@@ -202,9 +255,15 @@ int main(int argc, char** argv) {
         return fail("cannot start Allegro");
     }
     al_set_new_display_flags(flags);
+    if (!sizes.empty()) {
+        allow_window_resize(); // as the game's window
+    }
     ALLEGRO_DISPLAY* display = al_create_display(window_w, window_h);
     if (!display) {
         return fail("cannot open a window");
+    }
+    if (!sizes.empty() && !resize_window(display, sizes)) {
+        return fail("the window did not take the sizes " + sizes);
     }
     const bool on_opengl = (al_get_display_flags(display) & ALLEGRO_OPENGL) != 0;
     if ((driver == "opengl" && !on_opengl) || (driver == "direct3d" && on_opengl)) {
@@ -241,9 +300,11 @@ int main(int argc, char** argv) {
         game.comet_image = comet_image;
         game.ship_image = ship_image;
 
-        al_set_target_backbuffer(display);
+        // On the frame's target: the back buffer, or the board's own bitmap
+        // in a resized window, which show_board then draws on the back buffer.
         al_clear_to_color(al_map_rgb(0, 0, 0));
         draw_frame(game);
+        show_board();
         const std::string path = out_dir + "/" + board.name + ".ppm";
         std::FILE* out = held ? nullptr : std::fopen(path.c_str(), "wb");
         Picture picture;
@@ -275,6 +336,7 @@ int main(int argc, char** argv) {
     if (std::fclose(trace) != 0) {
         return fail("cannot write the trace");
     }
+    release_board();
     al_destroy_display(display);
     return 0;
 }
