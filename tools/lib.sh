@@ -1,7 +1,8 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2154 # root and case_logs are the sourcing script's
+# shellcheck disable=SC2154 # case_logs and only are the sourcing script's
 # What the scripts that build and test the packages players download share
-# (tools/linux, tools/windows, tools/web): the time their files carry, the one
+# (tools/linux, tools/windows, tools/web): the list of platforms and their
+# packages (platforms.sh), the time their files carry, the one
 # way their zips are written, the licence files they carry, the version the
 # build was configured with and the one its source gives, a copy of the
 # source as it is, and the runner of a test script's cases. Source
@@ -10,29 +11,38 @@
 
 # shellcheck source-path=SCRIPTDIR source=deps/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/deps/lib.sh"
+# shellcheck source-path=SCRIPTDIR source=platforms.sh
+source "$(dirname "${BASH_SOURCE[0]}")/platforms.sh"
 
-# The time every file of a package carries: SOURCE_DATE_EPOCH when set, else
-# the last commit's time, or outside a git clone the changelog's latest
-# entry's, as the Debian package takes it.
+# Whether the folder $1 is the top of a git clone (with the history that
+# source_date_epoch and copy_worktree read).
+is_clone_top() {
+    git -C "$1" rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
+        [[ $(git -C "$1" rev-parse --show-toplevel) == "$(cd "$1" && pwd -P)" ]]
+}
+
+# The time every file of a package built from the source folder $1 carries:
+# SOURCE_DATE_EPOCH when set, else the last commit's time, or outside a git
+# clone the changelog's latest entry's, as the Debian package takes it.
 source_date_epoch() {
     if [[ -n "${SOURCE_DATE_EPOCH:-}" ]]; then
         echo "$SOURCE_DATE_EPOCH"
-    elif git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
-        git -C "$root" log -1 --format=%ct
+    elif is_clone_top "$1"; then
+        git -C "$1" log -1 --format=%ct
     else
-        dpkg-parsechangelog -l "$root/packaging/changelog" -STimestamp
+        dpkg-parsechangelog -l "$1/packaging/changelog" -STimestamp
     fi
 }
 
 # A zip that is the same bytes from the same files: the named paths under
-# the folder $1 (files, and folders walked), sorted by name, each with the
-# packages' time (source_date_epoch, and no earlier than 1980, where zip's
-# times begin) and mode 0644, at the best compression:
-#   write_zip FOLDER ZIP PATH...
+# FOLDER (files, and folders walked), sorted by name, each with the time
+# EPOCH (source_date_epoch; no earlier than 1980, where zip's times begin) and
+# mode 0644, at the best compression:
+#   write_zip EPOCH FOLDER ZIP PATH...
 write_zip() {
-    local folder=$1 zip=$2
-    shift 2
-    python3 - "$folder" "$zip" "$(source_date_epoch)" "$@" <<'PYTHON'
+    local epoch=$1 folder=$2 zip=$3
+    shift 3
+    python3 - "$folder" "$zip" "$epoch" "$@" <<'PYTHON'
 import os, sys, time, zipfile
 folder, target, epoch, paths = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:]
 stamp = time.gmtime(max(epoch, 315532800))[:6]

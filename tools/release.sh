@@ -3,11 +3,7 @@
 # clean clone of the current commit:
 #   tools/release.sh
 # writes build/release/<version>/ in the tree it is run from:
-#   cometfall_<version>_<arch>.deb               the Debian package
-#   cometfall-<version>-linux-x86_64.tar.gz      the portable Linux build
-#   cometfall-<version>-win64.zip                the Windows build, unzipped anywhere
-#   cometfall-<version>-win64-setup.exe          its installer
-#   cometfall-<version>-web.zip                  the browser build
+#   the packages of every platform, as tools/platforms.tsv names them
 #   cometfall-<version>-release-notes.txt        the changelog's entry for <version>
 #   SHA256SUMS                                   the SHA-256 of each of the files above
 #
@@ -18,18 +14,18 @@
 #
 # The commit is cloned into a scratch folder (removed on every way out), so
 # that nothing uncommitted or ignored leaks in. There each platform's test
-# command runs, as .ci/run runs them: tools/test.sh, tools/windows/test.sh,
-# tools/web/test.sh and tools/linux/test.sh; they build the packages they test.
-# Only when all of them pass are the packages taken, the Debian one built as
-# the README's "Install" says, and the folder written, in place of any
-# earlier one of that version. The packages are reproducible, so a release
-# made twice from the same commit is the same bytes.
+# command runs, as .ci/run runs them (tools/platforms.tsv); they build the
+# packages they test. Only when all of them pass is each platform's build
+# command run (after the tests, it finds nothing to change), its packages
+# taken and the folder written, in place of any earlier one of that version.
+# The packages are reproducible, so a release made twice from the same commit
+# is the same bytes.
 #
 # COMETFALL_DEPS_DIR names the folder of the pinned source archives, as for
 # the platforms' builds (tools/deps/lib.sh); the archives are downloaded
 # otherwise.
 #
-# For developers only: COMETFALL_RELEASE_SKIP_TESTS=1 leaves the four test
+# For developers only: COMETFALL_RELEASE_SKIP_TESTS=1 leaves the test
 # commands out and only builds the packages, to see quickly that a second
 # release of a commit already released is the same bytes. What it writes has
 # not been tested and is never to be published.
@@ -98,12 +94,6 @@ run_in_clone() {
     fi
 }
 
-# The Debian package, built as the README's "Install" says.
-build_deb() {
-    cmake -S . -B build/deb -DCMAKE_BUILD_TYPE=Release -DCOMETFALL_TESTS=OFF &&
-        cmake --build build/deb --target package -j "${COMETFALL_JOBS:-2}"
-}
-
 main() {
     [[ -z "$(git status --porcelain --untracked-files=normal)" ]] ||
         refuse "the tree has uncommitted changes: commit or remove them first (git status)"
@@ -124,39 +114,40 @@ main() {
     git -C "$clone" checkout --quiet --detach "$commit"
 
     times=()
+    local platforms name
+    mapfile -t platforms < <(platform_names)
     if [[ -z "${COMETFALL_RELEASE_SKIP_TESTS:-}" ]]; then
-        run_in_clone tests tools/test.sh
-        run_in_clone windows-tests tools/windows/test.sh
-        run_in_clone web-tests tools/web/test.sh
-        run_in_clone linux-tests tools/linux/test.sh
+        for name in "${platforms[@]}"; do
+            run_in_clone "$name-tests" bash -c "$(platform_field "$name" test)"
+        done
     else
         echo "COMETFALL_RELEASE_SKIP_TESTS is set: the packages are NOT tested; never publish them" >&2
     fi
     # The platforms' builds again: after their tests, they find nothing to
     # change and leave the tested packages as they are.
-    run_in_clone windows-build tools/windows/build.sh
-    run_in_clone web-build tools/web/build.sh
-    run_in_clone linux-build tools/linux/build.sh
-    run_in_clone deb-build build_deb
+    for name in "${platforms[@]}"; do
+        run_in_clone "$name-build" bash -c "$(platform_field "$name" build)"
+    done
 
     step "writing $target"
-    local folder="$scratch/release" deb
+    local folder="$scratch/release" built package
     mkdir -p "$folder"
-    deb=$(compgen -G "$clone/build/deb/cometfall_${version}_*.deb") ||
-        refuse "the Debian package's build left no cometfall_${version}_*.deb"
-    cp "$deb" \
-        "$clone/build/linux/cometfall-$version-linux-x86_64.tar.gz" \
-        "$clone/build/windows/cometfall-$version-win64.zip" \
-        "$clone/build/windows/cometfall-$version-win64-setup.exe" \
-        "$clone/build/web/cometfall-$version-web.zip" \
-        "$folder/"
+    for name in "${platforms[@]}"; do
+        built="$clone/$(platform_field "$name" folder)"
+        while IFS= read -r package; do
+            # A * in the name stands for what the build decides.
+            compgen -G "$built/$package" >/dev/null || refuse "the $name build left no $package"
+            # shellcheck disable=SC2086 # the * expands
+            cp "$built"/$package "$folder/"
+        done < <(platform_packages "$name" "$version")
+    done
     (cd "$clone" && release_notes "$version") >"$folder/cometfall-$version-release-notes.txt"
     [[ -s "$folder/cometfall-$version-release-notes.txt" ]] ||
         refuse "the changelog has no entry for $version"
     (cd "$folder" && export LC_ALL=C && sha256sum -- * >"$scratch/SHA256SUMS" && mv "$scratch/SHA256SUMS" .)
     chmod 0644 "$folder"/*
     # The packages' time, from the commit released (the tree may have moved on).
-    TZ=UTC touch -d "@$(root=$clone && source_date_epoch)" "$folder"/*
+    TZ=UTC touch -d "@$(source_date_epoch "$clone")" "$folder"/*
     rm -rf "$target"
     mkdir -p "${target%/*}"
     cp -a "$folder" "$target.part"

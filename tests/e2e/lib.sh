@@ -42,6 +42,12 @@ stop_process() {
     wait "$pid" 2>/dev/null || true
 }
 
+# The CPU time a process has used so far, in clock ticks (user + system),
+# for the benchmarks' figures.
+cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$1/stat"
+}
+
 cleanup() {
     stop_process "$game_pid"
     stop_process "$owner_pid"

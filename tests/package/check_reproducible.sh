@@ -10,6 +10,8 @@
 #
 #   check_reproducible.sh SOURCE_DIR CMAKE CPACK
 set -euo pipefail
+# shellcheck source-path=SCRIPTDIR source=../../tools/lib.sh
+source "$(dirname "$0")/../../tools/lib.sh"
 
 source_dir=$(realpath "$1")
 cmake=$2
@@ -27,28 +29,18 @@ for tool in dpkg-deb dpkg-parsechangelog ar cmp; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh --test)"
 done
 
-# The time the package should carry, and how to copy the source with what a
-# build would see of it: in a git clone, every file git does not ignore as it
-# is now, and the history, for the last commit's time.
-if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 &&
-    [[ $(git -C "$source_dir" rev-parse --show-toplevel) == "$source_dir" ]]; then
-    in_git=1
-    epoch=$(git -C "$source_dir" log -1 --format=%ct)
-else
-    in_git=0
-    epoch=$(dpkg-parsechangelog -l "$source_dir/packaging/changelog" -STimestamp)
-fi
+# The time the package should carry when SOURCE_DATE_EPOCH is not set.
+epoch=$(unset SOURCE_DATE_EPOCH && source_date_epoch "$source_dir")
 
+# The source with what a build would see of it: in a git clone, every file
+# git does not ignore as it is now, and the history, for the last commit's
+# time.
 copy_source() {
     local to=$1
-    if ((in_git)); then
-        git clone --quiet --shared --no-checkout "$source_dir" "$to"
+    if is_clone_top "$source_dir"; then
+        copy_worktree "$source_dir" "$to"
         [[ $(git -C "$to" rev-parse HEAD) == "$(git -C "$source_dir" rev-parse HEAD)" ]] ||
             fail "the copy in $to is not at the source's last commit"
-        (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
-            while IFS= read -r -d '' path; do
-                [[ -e $path ]] && printf '%s\0' "$path"
-            done | tar --null -T - -cf -) | tar -C "$to" -xf -
     else
         mkdir -p "$to"
         tar -C "$source_dir" --exclude=./build -cf - . | tar -C "$to" -xf -

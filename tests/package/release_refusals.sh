@@ -4,9 +4,10 @@
 # before it starts anything; with all well it goes on to the tests:
 #   release_refusals.sh SOURCE_DIR
 # Each case is a throwaway clone of the source as it is now (uncommitted files
-# included, committed there), in which the four test commands, the release's
-# first steps after its checks, only note that they were started and fail: a
-# release that gets past its checks stops there at once, and nothing is built.
+# included, committed there), in which the platforms' test commands
+# (tools/platforms.tsv), the release's first steps after its checks, only note
+# that they were started and fail: a release that gets past its checks stops
+# there at once, and nothing is built.
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 # shellcheck source-path=SCRIPTDIR source=../../tools/lib.sh
@@ -31,7 +32,8 @@ commit_all() {
 # whose test commands are the stand-ins above.
 base="$scratch/base"
 copy_worktree "$source_dir" "$base"
-for script in tools/test.sh tools/windows/test.sh tools/web/test.sh tools/linux/test.sh; do
+mapfile -t test_commands < <(platform_names | while read -r name; do platform_field "$name" test; done)
+for script in "${test_commands[@]}"; do
     # shellcheck disable=SC2016 # the stand-in expands the variable itself
     printf '#!/bin/sh\necho %s >>"$RELEASE_TEST_STARTED"\nexit 3\n' "$script" >"$base/$script"
 done
@@ -87,8 +89,8 @@ run_one() {
     [[ ! -e "$clone/build/release/$version" && ! -e "$clone/build/release/$other" ]] ||
         fail "$name: a release folder was written"
     if [[ $expected == tests ]]; then
-        [[ "$(cat "$clone.started")" == tools/test.sh ]] ||
-            fail "$name: the test commands started were '$(cat "$clone.started")', not tools/test.sh alone"
+        [[ "$(cat "$clone.started")" == "${test_commands[0]}" ]] ||
+            fail "$name: the test commands started were '$(cat "$clone.started")', not ${test_commands[0]} alone"
         [[ $last == *"tests failed"*"nothing was released"* ]] || fail "$name: the last line is '$last'"
     else
         [[ ! -s "$clone.started" ]] || fail "$name: a test command started: $(cat "$clone.started")"

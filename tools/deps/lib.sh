@@ -7,6 +7,9 @@
 #   dep_unpack NAME DIR      the archive, checked, unpacked into DIR (its top folder dropped)
 #   dep_cache_dir KEY...     a folder outside the clone for what is built from
 #                            the archives, named by a hash of the KEYs
+#   dep_cached NAME BUILD KEY...
+#                            the prefix BUILD installs into, built once and
+#                            kept in the cache (below)
 #
 # The archive comes from $COMETFALL_DEPS_DIR when that is set, and is
 # downloaded from its URL otherwise. Its SHA-256 is checked before anything is
@@ -90,4 +93,38 @@ dep_cache_dir() {
     local key
     key=$(printf '%s\n' "$@" | sha256sum | cut -c1-16)
     printf '%s/%s\n' "$(dep_cache_root)" "$key"
+}
+
+# Prints the prefix of a build of libraries kept in the cache, making it
+# first when it is not there. The folder is named by NAME, the KEYs (what else
+# decides the contents: the compiler's version, the flags, the platform's own
+# script) and the builders with the archives they pin (every file beside this
+# one). BUILD is called as `BUILD WORK PREFIX`: it installs into PREFIX, a
+# folder inside WORK, which it may map away from the files it builds. It runs
+# beside the cache folder, and is moved into place with the marker `complete`
+# only when it succeeded, so that a build killed half way leaves nothing that
+# looks finished. The .pc and CMake files, which name the prefix they were
+# installed in, are moved with it.
+dep_cached() {
+    local name=$1 build=$2 cache work start=$SECONDS
+    shift 2
+    cache=$(dep_cache_dir "$name" "$@" "$(cd "${deps_list%/*}" && sha256sum -- * | LC_ALL=C sort -k2)")
+    if [[ ! -f "$cache/complete" ]]; then
+        work="$cache.part.$$"
+        # shellcheck disable=SC2064 # the folder as it is now
+        trap "rm -rf $(printf '%q' "$work")" EXIT
+        rm -rf "$work"
+        mkdir -p "$work/prefix/include" "$work/prefix/lib"
+        "$build" "$work" "$work/prefix"
+        echo "deps: built in $((SECONDS - start)) s" >&2
+        rm -rf "$cache.new"
+        mkdir -p "$cache.new"
+        mv "$work/prefix" "$cache.new/prefix"
+        find "$cache.new/prefix/lib" \( -name '*.pc' -o -name '*.cmake' \) \
+            -exec sed -i "s|$work/prefix|$cache/prefix|g" {} +
+        touch "$cache.new/complete"
+        rm -rf "$cache" "$work"
+        mv "$cache.new" "$cache"
+    fi
+    printf '%s\n' "$cache/prefix"
 }

@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # Builds the portable Linux game and packs it:
 #   tools/linux/build.sh
-# writes build/linux/cometfall-<version>-linux-x86_64.tar.gz, one folder
-# cometfall-<version>/ holding the command `cometfall` (the installed
+# writes into build/linux the tarball that tools/platforms.tsv names: one
+# folder cometfall-<version>/ holding the command `cometfall` (the installed
 # command's launcher, which runs the game in its own folder), the game
 # (cometfall.bin), its three images, the icon, the scripts that add and remove
 # a menu entry for the current user, README.txt and licences/.
 #
 # The game links Allegro, libpng and zlib statically, built once per machine
 # from the pinned archives (tools/linux/deps.sh, cached outside the clone), and
-# libstdc++ statically; it loads only the C library, libgcc_s, libGL.so.1 and
-# the X11 libraries X11, Xext, Xcursor, Xi, Xinerama and Xrandr. It installs
-# the Debian packages it needs (tools/install-deps.sh --linux) and builds in
-# build/linux/game (only what changed).
+# libstdc++ statically; it loads only the system's libraries that
+# tools/linux/system-libraries.txt lists. It installs the Debian packages it
+# needs (tools/install-deps.sh --linux) and builds in build/linux/game (only
+# what changed).
 #
 # The archives come from $COMETFALL_DEPS_DIR when it is set, and are
 # downloaded from their URLs otherwise (tools/deps/sources.tsv).
@@ -151,17 +151,18 @@ make_tarball() {
 }
 
 main() {
-    local prefix version epoch folder
+    local prefix version epoch folder tarball
     mkdir -p "$out"
     prefix=$(tools/linux/deps.sh)
-    epoch=$(source_date_epoch)
+    epoch=$(source_date_epoch "$root")
     export SOURCE_DATE_EPOCH=$epoch
     build_game "$prefix"
     version=$(project_version "$out/game")
     folder="cometfall-$version"
     stage "$out/stage/$folder" "$version" "$epoch"
-    make_tarball "$out/stage" "$folder" "$out/$folder-linux-x86_64.tar.gz"
-    echo "Built $out/$folder-linux-x86_64.tar.gz"
+    tarball="$out/$(platform_packages linux "$version")"
+    make_tarball "$out/stage" "$folder" "$tarball"
+    echo "Built $tarball"
 }
 
 main

@@ -57,7 +57,7 @@ stage() {
 # The tarball, and the test's X11 helper linked as the game is.
 tools/linux/build.sh >/dev/null
 version=$(project_version build/linux/game)
-tarball=build/linux/cometfall-$version-linux-x86_64.tar.gz
+tarball=build/linux/$(platform_packages linux "$version")
 prefix=$(tools/linux/deps.sh)
 tools/install-deps.sh --linux-test >/dev/null
 PKG_CONFIG_PATH="$prefix/lib/pkgconfig" cmake -S . -B build/linux/fresh-root/xtool \

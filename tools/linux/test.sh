@@ -150,7 +150,7 @@ main() {
     tools/linux/build.sh
     echo "Linux build: $((SECONDS - build_start)) s"
     version=$(project_version "$out/game")
-    tarball="$out/cometfall-$version-linux-x86_64.tar.gz"
+    tarball="$out/$(platform_packages linux "$version")"
     echo "size: $(stat -c %s "$tarball") bytes ($tarball)"
 
     # The Debian side: the X11 helper of the end-to-end tests and the frames

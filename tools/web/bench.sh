@@ -80,9 +80,6 @@ native_first_trace() {
     wait "$pid" 2>/dev/null || true
 }
 
-# The game's CPU time so far, in clock ticks (user + system).
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-
 native_figures() {
     local trace times=()
     trace=$(mktemp)

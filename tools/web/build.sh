@@ -5,11 +5,11 @@
 #
 # writes build/web/site/ (index.html with the game's .js, .wasm and .data, all
 # by relative paths: any static host serves it from any folder, and licences/)
-# and build/web/cometfall-<version>-web.zip (the same files, index.html at the
-# root). It installs emscripten and binaryen when they are missing, and
-# builds the libraries from the pinned archives first (tools/web/deps.sh,
-# cached outside the clone; COMETFALL_DEPS_DIR names a folder holding the
-# archives, which are downloaded otherwise).
+# and beside it the zip that tools/platforms.tsv names (the same files,
+# index.html at the root). It installs emscripten and binaryen when they are
+# missing, and builds the libraries from the pinned archives first
+# (tools/web/deps.sh, cached outside the clone; COMETFALL_DEPS_DIR names a
+# folder holding the archives, which are downloaded otherwise).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=../lib.sh
@@ -17,6 +17,7 @@ source "$root/tools/lib.sh"
 cd "$root"
 
 out=build/web
+jobs=${COMETFALL_JOBS:-2}
 
 # emcc runs its JavaScript steps in node; when node is not Debian's own, it
 # does not look in the folder where Debian installs acorn, which they need.
@@ -43,7 +44,7 @@ build_game() {
         -DCOMETFALL_TESTS=OFF -DCOMETFALL_HARDENING=OFF >"$out/configure.log" 2>&1 ||
         { tail -n 30 "$out/configure.log" >&2; return 1; }
     printf '%s\n' "$prefix" >"$out/cmake/deps-prefix"
-    cmake --build "$out/cmake" -j2 --target cometfall cometfall-frames
+    cmake --build "$out/cmake" -j "$jobs" --target cometfall cometfall-frames
 }
 
 # The page and the fixed boards' page (for the tests), each in its folder.
@@ -102,9 +103,9 @@ main() {
     build_game "$prefix"
     collect
     local zip
-    zip="$out/cometfall-$(project_version "$out/cmake")-web.zip"
+    zip="$out/$(platform_packages web "$(project_version "$out/cmake")")"
     rm -f "$zip"
-    write_zip "$out/site" "$zip" .
+    write_zip "$(source_date_epoch "$root")" "$out/site" "$zip" .
     echo "The page: $out/site/index.html (tools/web/serve.sh serves it)"
     echo "The zip:  $zip"
 }

@@ -19,6 +19,7 @@ cd "$(dirname "$0")/../.."
 source tests/e2e/lib.sh
 
 out=build/web
+jobs=${COMETFALL_JOBS:-2}
 server_pid=""
 
 # The fixed boards drawn by the Linux build of cometfall-frames, in a real
@@ -26,7 +27,7 @@ server_pid=""
 # trace are saved too, in $out/frames-linux).
 draw_linux_boards() {
     cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCOMETFALL_TESTS=OFF >/dev/null
-    cmake --build "$out/native" -j2 --target cometfall-frames cometfall
+    cmake --build "$out/native" -j "$jobs" --target cometfall-frames cometfall
     rm -rf "$out/frames-linux"
     mkdir -p "$out/frames-linux"
     tests/e2e/on_test_screen.sh "$out/native/tools/frames/cometfall-frames" assets "$out/frames-linux" \
@@ -38,7 +39,7 @@ draw_linux_boards() {
 # its own.
 check_zip() {
     local zip
-    zip="$out/cometfall-$(project_version "$out/cmake")-web.zip"
+    zip="$out/$(platform_packages web "$(project_version "$out/cmake")")"
     rm -rf "$out/unzipped"
     python3 -m zipfile -e "$zip" "$out/unzipped"
     [[ -s "$out/unzipped/index.html" ]] || { echo "FAIL zip: no index.html at the root of $zip"; return 1; }

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds Cometfall for 64-bit Windows on Debian, and packs it:
 #   tools/windows/build.sh
-# writes to build/windows/
-#   cometfall-<version>-win64.zip        cometfall.exe, its three images,
-#                                        README.txt and licences/, in a folder
-#                                        of that name
-#   cometfall-<version>-win64-setup.exe  the installer (NSIS)
+# writes to build/windows/ the two packages that tools/platforms.tsv names:
+#   the zip     cometfall.exe, its three images, README.txt and licences/, in
+#               a folder named as the zip is
+#   the setup   the installer (NSIS)
 # It installs the Debian packages it needs (tools/install-deps.sh --windows),
 # cross-builds Allegro and GoogleTest once per machine (tools/windows/deps.sh,
 # cached outside the clone), then the game and its unit tests (build/windows/game).
@@ -127,19 +126,20 @@ make_installer() {
 }
 
 main() {
-    local prefix version epoch folder
+    local prefix version epoch packages folder
     mkdir -p "$out"
     prefix=$(tools/windows/deps.sh)
-    epoch=$(source_date_epoch)
+    epoch=$(source_date_epoch "$root")
     export SOURCE_DATE_EPOCH=$epoch
     build_game "$prefix"
     version=$(project_version "$out/game")
-    folder="cometfall-$version-win64"
+    mapfile -t packages < <(platform_packages windows "$version")
+    folder=${packages[0]%.zip}
     stage "$out/stage/$folder" "$version" "$epoch"
-    rm -f "$out/$folder.zip"
-    write_zip "$out/stage" "$out/$folder.zip" "$folder"
-    make_installer "$out/stage/$folder" "$version" "$out/$folder-setup.exe"
-    echo "Built $out/$folder.zip and $out/$folder-setup.exe"
+    rm -f "$out/${packages[0]}"
+    write_zip "$epoch" "$out/stage" "$out/${packages[0]}" "$folder"
+    make_installer "$out/stage/$folder" "$version" "$out/${packages[1]}"
+    echo "Built $out/${packages[0]} and $out/${packages[1]}"
 }
 
 main

@@ -32,11 +32,6 @@ trap 'cleanup; wineserver -k 2>/dev/null || true' EXIT
 
 ticks_per_second=$(getconf CLK_TCK)
 
-# CPU ticks (user + system) a process has used so far.
-cpu_ticks() {
-    awk '{ print $14 + $15 }' "/proc/$1/stat"
-}
-
 # The wineserver of this run's prefix (Debian names its program wineserver64;
 # it inherits the prefix from the first Wine process it served).
 prefix_wineserver() {

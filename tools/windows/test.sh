@@ -77,18 +77,21 @@ unit_case() {
 }
 
 main() {
-    local build_start exe zip setup unit program
+    local build_start exe zip setup folder unit program
     tools/install-deps.sh --windows-test
     mkdir -p "$tests/logs"
     build_start=$SECONDS
     tools/windows/build.sh
     echo "Windows build: $((SECONDS - build_start)) s"
     version=$(project_version "$out/game")
-    zip="$out/cometfall-$version-win64.zip"
-    setup="$out/cometfall-$version-win64-setup.exe"
-    exe="$out/stage/cometfall-$version-win64/cometfall.exe"
-    echo "sizes: cometfall.exe $(stat -c %s "$exe") bytes, zip $(stat -c %s "$zip") bytes," \
-        "installer $(stat -c %s "$setup") bytes"
+    {
+        read -r zip
+        read -r setup
+    } < <(platform_packages windows "$version")
+    folder=${zip%.zip}
+    exe="$out/stage/$folder/cometfall.exe"
+    echo "sizes: cometfall.exe $(stat -c %s "$exe") bytes, zip $(stat -c %s "$out/$zip") bytes," \
+        "installer $(stat -c %s "$out/$setup") bytes"
 
     # The Linux side: the X11 helper and the frames to compare with.
     cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release >"$tests/logs/linux-configure.log"
@@ -105,8 +108,8 @@ main() {
     done
     # The game from the zip, as a player unpacks it.
     rm -rf "$tests/unzipped"
-    unzip -q "$zip" -d "$tests/unzipped"
-    exe="$tests/unzipped/cometfall-$version-win64/cometfall.exe"
+    unzip -q "$out/$zip" -d "$tests/unzipped"
+    exe="$tests/unzipped/$folder/cometfall.exe"
     # The probe that looks at the game's windows from the Windows side.
     x86_64-w64-mingw32-g++ -std=c++20 -municode -O2 -Wall -Wextra -Wpedantic -Werror -static \
         -o "$tests/probe.exe" tools/windows/probe.cpp -luser32 -lgdi32
@@ -118,15 +121,14 @@ main() {
         run_case "frames $driver" tools/windows/frames.sh "$out/linux/tools/frames/cometfall-frames" \
             "$out/game/tools/frames/cometfall-frames.exe" assets "$tests/frames" "$driver"
     done
-    run_case "licences in the zip" licences_present "$tests/unzipped/cometfall-$version-win64/licences" \
+    run_case "licences in the zip" licences_present "$tests/unzipped/$folder/licences" \
         "${windows_licences[@]}"
-    run_case "installer" tools/windows/installer.sh "$xtool" assets "$setup" "$version" \
-        "$tests/unzipped/cometfall-$version-win64"
+    run_case "installer" tools/windows/installer.sh "$xtool" assets "$out/$setup" "$version" \
+        "$tests/unzipped/$folder"
     run_case "pe headers" tools/windows/pe.sh "$exe" "$out/game/cometfall.exe" "$version"
     if [[ -z "${COMETFALL_WINDOWS_QUICK:-}" ]]; then
         run_case "reproducible" env COMETFALL_WINDOWS_TESTS=OFF tools/reproducible.sh windows \
-            "cometfall-$version-win64.zip" "stage/cometfall-$version-win64/cometfall.exe" \
-            "cometfall-$version-win64-setup.exe"
+            "$zip" "stage/$folder/cometfall.exe" "$setup"
     fi
 
     end_cases
