@@ -4,10 +4,11 @@
 // library). Its pages answer the part of puppeteer's Page that the cases
 // use. Plain WebDriver has no events and runs no script before the page's
 // own: each page's hooks (evaluateOnNewDocument) are installed as soon as
-// it has loaded, while the game's own files are still loading (WebKitGTK's
-// driver never returns from a navigation that waits for less), and the
-// page's console and errors are collected by a hook of their own and read
-// every few milliseconds (so an error of the page's loading goes unseen).
+// it has loaded, while the game's own files are still loading (with the
+// "eager" strategy, which waits for less, WebKitGTK's driver did not return
+// from the navigation), and the page's console and errors are collected by
+// a hook of their own and read four times a second (so an error of the
+// page's loading goes unseen).
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
