@@ -9,7 +9,7 @@
 #                                         need (tools/windows/test.sh)
 #   tools/install-deps.sh --web           that, plus the browser build's
 #                                         (tools/web/build.sh)
-#   tools/install-deps.sh --web-test      that, plus Chromium, node and what
+#   tools/install-deps.sh --web-test      that, plus the browsers, node and what
 #                                         its tests need (tools/web/test.sh)
 #   tools/install-deps.sh --linux         that, plus the portable Linux build's
 #                                         (tools/linux/build.sh)
@@ -55,8 +55,10 @@ case "${1:-}" in
     # Debian's own WebAssembly toolchain; python3 writes the zip
     packages+=(emscripten binaryen python3)
     if [[ "$1" == --web-test ]]; then
-        # Chromium for the page, Xvfb for the Linux boards to compare with
-        packages+=(chromium xvfb xauth libgl1-mesa-dri)
+        # The three engines the page is tested in: Chromium, Firefox and
+        # WebKitGTK (WebKitWebDriver and its MiniBrowser); Xvfb for the two
+        # that need a display for WebGL, and for the Linux boards to compare with
+        packages+=(chromium firefox-esr webkit2gtk-driver xvfb xauth libgl1-mesa-dri)
         # A node from elsewhere (which brings its own npm) will do as well.
         command -v node >/dev/null || packages+=(nodejs)
         command -v npm >/dev/null || packages+=(npm)

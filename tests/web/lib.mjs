@@ -1,36 +1,51 @@
-// What every file of browser cases shares: the browser and its pages, the
+// What every file of browser cases shares: the engine and its pages, the
 // trace, the one wait, the reads of the canvas and the PASS/FAIL lines.
 // tools/web/test.sh serves build/web on 127.0.0.1 and runs test.mjs with:
 //   COMETFALL_WEB_URL    the served folder's address, ending in "/"
 //   COMETFALL_BOARDS     the Linux build's lines for the fixed boards
-//   CHROMIUM             the browser (Debian's chromium)
+//   COMETFALL_WEB_ENGINE the engine to run them in: chromium, firefox or
+//                        webkit (engines/<name>.mjs: how it is started and
+//                        driven; its pages answer puppeteer's Page)
 // and, to run some of the cases only, COMETFALL_WEB_FILES (test.mjs) and
 // COMETFALL_WEB_ONLY (check).
-import puppeteer from "puppeteer-core";
 import { decodePng } from "./png.mjs";
 
 export const base = process.env.COMETFALL_WEB_URL;
 export const linuxBoards = process.env.COMETFALL_BOARDS;
-const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
+export const engine = await import(`./engines/${process.env.COMETFALL_WEB_ENGINE || "chromium"}.mjs`);
 
 const position = /^(-?\d+):(-?\d+)$/;
 
 // ---- PASS and FAIL ----------------------------------------------------------
 
-export const counts = { passed: 0, failed: 0 };
+export const counts = { passed: 0, failed: 0, skipped: 0 };
 
+// Each line names the engine the case ran in.
 export function report(name, ok, detail) {
-    console.log(`${ok ? "PASS" : "FAIL"} ${name}${detail ? ` (${detail})` : ""}`);
+    console.log(`${ok ? "PASS" : "FAIL"} [${engine.name}] ${name}${detail ? ` (${detail})` : ""}`);
     if (ok) counts.passed++;
     else counts.failed++;
 }
 
 // Runs one case; its body returns [ok, detail]. An exception is its failure,
-// and the next case still runs. COMETFALL_WEB_ONLY, when set, runs only the
-// cases whose names hold it (the others are skipped, and not counted).
-export async function check(name, body) {
+// and the next case still runs. `needs` names what the case needs of the
+// engine beyond a page, its script, a mouse and screenshots: "phones" (the
+// emulation of phones and tablets), "touch" (touch input from the browser),
+// "gestures" (the browser's own scrolling and zooming from that touch),
+// "intercept" (refusing or answering the page's requests), "moving pointer"
+// (the mouse moved every few ticks while the test goes on reading the page),
+// "right and middle buttons" (each pressed and released more than once). A case whose engine lacks one of them is skipped, with the
+// engine's reason. COMETFALL_WEB_ONLY, when set, runs only the cases whose
+// names hold it (the others are left out, and not counted).
+export async function check(name, body, needs = []) {
     const only = process.env.COMETFALL_WEB_ONLY;
     if (only && !name.includes(only)) return;
+    const lacking = needs.find((need) => engine.lacks[need]);
+    if (lacking) {
+        console.log(`SKIP [${engine.name}] ${name} (${engine.lacks[lacking]})`);
+        counts.skipped++;
+        return;
+    }
     try {
         const [ok, detail] = await body();
         report(name, ok, detail);
@@ -55,22 +70,8 @@ export async function waitUntil(condition, what, ms = 30000) {
 
 // ---- The browser and the game's pages ---------------------------------------
 
-export function launch(extra = []) {
-    return puppeteer.launch({
-        executablePath: chromium,
-        headless: true,
-        args: [
-            "--no-sandbox", // as root, Chromium's sandbox cannot start
-            "--disable-background-networking",
-            "--disable-component-update",
-            "--disable-sync",
-            "--no-first-run",
-            // WebGL through the software fallback, as on a machine with no GPU
-            "--enable-unsafe-swiftshader",
-            ...extra,
-        ],
-    });
-}
+// The engine's browser; `options.webgl` false starts it with WebGL off.
+export const launch = (options) => engine.launch(options);
 
 // The screen most cases play on: a desktop window that holds the game.
 const desktop = (page) => page.setViewport({ width: 1000, height: 900 });

@@ -1,16 +1,20 @@
-// The browser build in a real Chromium, headless: every file of cases in
-// turn, each case printing PASS or FAIL with what it saw; the last line
-// counts them, and any failure ends with status 1. tools/web/test.sh runs
-// this (lib.mjs says with what).
+// The browser build in one engine (COMETFALL_WEB_ENGINE: chromium, firefox
+// or webkit): every file of cases in turn, each case printing PASS, FAIL or
+// SKIP (with the reason the engine cannot run it) with what it saw; the last
+// line counts them, and any failure ends with status 1. tools/web/test.sh
+// runs this once per engine (lib.mjs says with what).
 //
 // A file of cases exports one function, given a browser to open its pages
 // in (it may launch its own); it reports each case through check(). A new
 // file joins the run by its name in this list.
-import { counts, launch, report } from "./lib.mjs";
+import { counts, engine, launch, report } from "./lib.mjs";
 
 const files = ["page", "controls", "screens", "boards", "failures"];
 // COMETFALL_WEB_FILES, when set, names the files to run (by commas).
 const chosen = process.env.COMETFALL_WEB_FILES ? process.env.COMETFALL_WEB_FILES.split(",") : files;
+
+const summary = (failed) =>
+    `${engine.name}: ${counts.passed} passed, ${failed} failed, ${counts.skipped} skipped`;
 
 async function main() {
     const suites = [];
@@ -25,12 +29,12 @@ async function main() {
     } finally {
         await browser.close();
     }
-    console.log(`${counts.passed} passed, ${counts.failed} failed`);
+    console.log(summary(counts.failed));
     process.exit(counts.failed === 0 ? 0 : 1);
 }
 
 main().catch((error) => {
-    console.log(`FAIL the test driver itself (${error})`);
-    console.log(`${counts.passed} passed, ${counts.failed + 1} failed`);
+    console.log(`FAIL [${engine.name}] the test driver itself (${error})`);
+    console.log(summary(counts.failed + 1));
     process.exit(1);
 });

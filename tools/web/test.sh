@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Tests the browser build in Debian's Chromium, headless:
+# Tests the browser build in three engines, Debian's Chromium, Firefox ESR
+# and WebKitGTK:
 #
 #   tools/web/test.sh
+#   COMETFALL_WEB_ENGINES="firefox webkit" tools/web/test.sh
 #
 # builds the page when needed (tools/web/build.sh), checks its zip (index.html
 # at the root, the licences), draws the fixed boards in
 # the Linux build under Xvfb for the pixel comparison, serves build/web on
-# 127.0.0.1 and drives Chromium through puppeteer-core (its version locked in
-# tests/web/package-lock.json). Each case prints PASS or FAIL; the last line
-# counts them, and any failure ends with status 1.
+# 127.0.0.1 and runs the same cases in each engine in turn, on that one
+# build: Chromium headless and Firefox through puppeteer-core (its version
+# locked in tests/web/package-lock.json), WebKitGTK through WebKitWebDriver
+# (tests/web/engines). Each case prints PASS, FAIL or SKIP (with the reason
+# the engine cannot run it) and its engine; each engine's last line counts
+# them, and any failure ends with status 1.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=../lib.sh
 source "$(dirname "$0")/../lib.sh"
@@ -79,15 +84,31 @@ served_port() {
     [[ -n "$port" ]] && echo "$port"
 }
 
+# The cases in one engine. Firefox and WebKitGTK have WebGL only in a window:
+# they run on a virtual display of their own (Mesa's software rendering),
+# larger than the largest window the cases open.
+run_engine() {
+    local runner=()
+    [[ "$1" == chromium ]] || runner=(xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp")
+    COMETFALL_WEB_ENGINE="$1" COMETFALL_WEB_URL="$url" COMETFALL_BOARDS="$PWD/$out/boards-linux.txt" \
+        CHROMIUM="$(command -v chromium)" "${runner[@]}" node tests/web/test.mjs
+}
+
 main() {
+    local engine failed=()
     tools/install-deps.sh --web-test
     tools/web/build.sh
     check_zip
     draw_linux_boards
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     start_server
-    COMETFALL_WEB_URL="$url" COMETFALL_BOARDS="$PWD/$out/boards-linux.txt" \
-        CHROMIUM="$(command -v chromium)" node tests/web/test.mjs
+    for engine in ${COMETFALL_WEB_ENGINES:-chromium firefox webkit}; do
+        run_engine "$engine" || failed+=("$engine")
+    done
+    if ((${#failed[@]} > 0)); then
+        echo "FAIL in ${failed[*]}"
+        return 1
+    fi
 }
 
 main "$@"

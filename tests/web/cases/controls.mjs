@@ -186,7 +186,7 @@ export default async function controlCases(browser) {
             seen.mode3[1] === 0 &&
             seen.mode3[2] >= 3;
         return [ok, JSON.stringify(seen)];
-    });
+    }, ["right and middle buttons"]);
 
     await check("button 3 slows the comets, and again brings them back", async () => {
         const button3 = () => page.mouse.click(origin.x + 400, origin.y + 560, { button: "middle" });
@@ -197,7 +197,7 @@ export default async function controlCases(browser) {
         // comets in a column, so the figures only need to fall on each side.
         const ok = normal >= 2.5 && slow <= 1.5 && again >= 2.5;
         return [ok, `fall per tick: ${normal}, slow ${slow}, again ${again}`];
-    });
+    }, ["right and middle buttons"]);
 
     await page.close();
 }

@@ -6,7 +6,7 @@ const status = (page) => page.$eval("#status", (element) => element.textContent)
 
 export default async function failureCases() {
     await check("with WebGL turned off, the page says so in one sentence", async () => {
-        const browser = await launch(["--disable-webgl", "--disable-3d-apis"]);
+        const browser = await launch({ webgl: false });
         try {
             const session = await openGame(browser);
             await waitUntil(async () => /needs WebGL/.test(await status(session.page)), "the page to say it needs WebGL")
@@ -43,5 +43,5 @@ export default async function failureCases() {
         } finally {
             await browser.close();
         }
-    });
+    }, ["intercept"]);
 }

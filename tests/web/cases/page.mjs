@@ -1,7 +1,7 @@
 // The game's page as a player meets it: it loads and plays, its clock keeps
 // 60 ticks a second, it never shows a cleared canvas, and a hidden page
 // stops the clock.
-import { check, decodePng, grab, isBlack, openPlaying, waitTicks, waitUntil } from "../lib.mjs";
+import { check, decodePng, engine, grab, isBlack, openPlaying, waitTicks, waitUntil } from "../lib.mjs";
 
 // Ticks over which the rate is judged: long enough that a slow moment of a
 // busy machine, whose ticks the game then plays late, moves the figure little.
@@ -60,31 +60,25 @@ export default async function pageCases(browser) {
                 await waitTicks(session, 3);
             }
         })().catch((error) => (stuck = error));
-        // Every frame the compositor makes, as the screencast delivers them.
-        const client = await page.createCDPSession();
-        const frames = [];
-        client.on("Page.screencastFrame", (frame) => {
-            frames.push(frame.data);
-            client.send("Page.screencastFrameAck", { sessionId: frame.sessionId }).catch(() => {});
-        });
-        // Half size: quicker to make, and a black canvas is black at any scale.
+        // Every frame the compositor makes, as the screencast delivers them,
+        // where the engine has one (Chromium's). Half size: quicker to make,
+        // and a black canvas is black at any scale.
         const viewport = page.viewport();
-        const scale = 0.5;
-        await client.send("Page.startScreencast", {
-            format: "png", everyNthFrame: 1,
-            maxWidth: viewport.width * scale, maxHeight: viewport.height * scale,
-        });
-        // 10 s of play in the game's ticks, and frames enough to judge.
-        await waitTicks(session, 600, "10 s of play");
-        await waitUntil(() => frames.length >= 20, "20 screencast frames");
-        await client.send("Page.stopScreencast");
-        moving = false;
-        await mover;
+        const recording = engine.recordScreen ? await engine.recordScreen(page, 0.5) : null;
+        let frames = [];
+        try {
+            // 10 s of play in the game's ticks, and frames enough to judge.
+            await waitTicks(session, 600, "10 s of play");
+            if (recording) await waitUntil(() => recording.frames.length >= 20, "20 screencast frames");
+        } finally {
+            if (recording) frames = await recording.stop();
+            moving = false;
+            await mover;
+        }
         if (stuck) throw stuck;
-        await client.detach();
         let black = 0;
         for (const data of frames) {
-            const image = decodePng(Buffer.from(data, "base64"));
+            const image = decodePng(data);
             const s = image.width / viewport.width;
             if (isBlack(image, Math.round(origin.x * s), Math.round(origin.y * s), s)) black++;
         }
@@ -96,22 +90,23 @@ export default async function pageCases(browser) {
             await waitTicks(session, 5);
         }
         const ok = sampled.black === 0 && blackShots === 0;
-        return [ok, `${sampled.black} black of ${sampled.frames} screencast frames, ${blackShots} black of 10 screenshots`];
-    });
+        const screencast = recording ? `${sampled.black} black of ${sampled.frames} screencast frames`
+            : "no screencast in this engine";
+        return [ok, `${screencast}, ${blackShots} black of 10 screenshots`];
+    }, ["moving pointer"]);
 
     await check("a hidden page stops the clock, and no burst of ticks follows", async () => {
         const { page } = session;
-        const other = await browser.newPage();
-        await other.bringToFront();
+        const show = await engine.hide(browser, page);
         const state = await page.evaluate(() => document.visibilityState);
         if (state !== "hidden") {
-            await other.close();
+            await show();
             return [false, `the page did not become hidden (${state})`];
         }
         // Hidden for 10 s of the wall clock: a hidden page writes nothing,
         // so nothing in it can count this time.
         await new Promise((resolve) => setTimeout(resolve, 10000));
-        await page.bringToFront();
+        await show();
         await waitUntil(() => page.evaluate(() => document.visibilityState === "visible"), "the page shown again");
         // When the page itself saw the changes.
         const changes = await page.evaluate(() => window.visibilityTimes);
@@ -122,7 +117,6 @@ export default async function pageCases(browser) {
         // time's 600.
         const ticksAfter = (from) => window.traceTimes.filter((t) => t >= from).length;
         await waitUntil(async () => (await page.evaluate(ticksAfter, shownAt)) >= 180, "180 ticks after the show");
-        await other.close();
         const times = await page.evaluate(() => window.traceTimes);
         const between = (from, to) => times.filter((t) => t >= from && t < to).length;
         const whileHidden = between(hiddenAt, shownAt);
@@ -148,7 +142,7 @@ export default async function pageCases(browser) {
         const ok = late === 0 && whileHidden - owed <= 30 && seconds >= 2.5;
         return [ok, `${whileHidden} ticks while hidden, ${owed} owed at the hide, ` +
             `${late} after its first 1.5 s; then 180 ticks in ${seconds.toFixed(2)} s`];
-    });
+    }, ["hide"]);
 
     if (session) await session.page.close();
 }

@@ -1,10 +1,10 @@
-// The page on every screen: phones and a tablet in Chromium's device
-// emulation, played by real touch input through the DevTools protocol; a
-// desktop window smaller than the game, an iframe, and fullscreen, played by
-// the mouse. The game's canvas keeps its 800 x 600 pixels throughout; only
-// its size on the page changes.
+// The page on every screen: phones and a tablet in the engine's device
+// emulation, played by the engine's touch input; a desktop window smaller
+// than the game, an iframe, and fullscreen, played by the mouse. The game's
+// canvas keeps its 800 x 600 pixels throughout; only its size on the page
+// changes.
 import { KnownDevices } from "puppeteer-core";
-import { base, check, openGame, openPlaying, positions, waitUntil } from "../lib.mjs";
+import { base, check, engine, openGame, openPlaying, positions, waitUntil } from "../lib.mjs";
 import { cometFall, flightTicks, mostDiscs, pressSlack, whiteOver } from "./controls.mjs";
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -14,7 +14,7 @@ const devices = [
     ["a phone held upright", KnownDevices["Pixel 5"]],
     ["a tablet", KnownDevices["iPad Mini landscape"]],
 ];
-const emulate = (device) => (page) => page.emulate(device);
+const emulate = (device) => (page) => engine.emulate(page, device);
 
 // ---- The trace --------------------------------------------------------------
 
@@ -96,43 +96,6 @@ function layoutProblems(layout, touch) {
     return problems;
 }
 
-// ---- Touch, through the DevTools protocol -----------------------------------
-
-// A finger (or two) on the page's screen: down, moved and lifted by the
-// browser's own touch input, as a touch screen sends it. Each event names
-// the one finger it is about, by its id.
-function touchScreen(page) {
-    const clientPromise = page.createCDPSession();
-    const down = new Map();
-    const send = async (type, id) => {
-        const client = await clientPromise;
-        const [x, y] = down.get(id);
-        await client.send("Input.dispatchTouchEvent", { type, touchPoints: [{ x, y, id }] });
-    };
-    return {
-        async start(id, x, y) {
-            down.set(id, [x, y]);
-            await send("touchStart", id);
-        },
-        // Moves finger `id` by (dx, dy) CSS pixels in `steps` equal steps.
-        async move(id, dx, dy, steps = 8) {
-            const [x0, y0] = down.get(id);
-            for (let i = 1; i <= steps; i++) {
-                down.set(id, [x0 + (dx * i) / steps, y0 + (dy * i) / steps]);
-                await send("touchMove", id);
-            }
-        },
-        async end(id) {
-            await send("touchEnd", id);
-            down.delete(id);
-        },
-        async tap(x, y, id = 9) {
-            await this.start(id, x, y);
-            await this.end(id);
-        },
-    };
-}
-
 const centre = (b) => [b.left + b.width / 2, b.top + b.height / 2];
 
 // ---- The cases --------------------------------------------------------------
@@ -154,14 +117,14 @@ async function deviceCases(browser) {
             await session.page.close();
         }
         return [problems.length === 0, problems.join("; ") || seen.join(", ")];
-    });
+    }, ["phones"]);
 
     await check("a phone turned from upright to sideways and back: the canvas follows, " +
         "the game keeps playing at 800 x 600", async () => {
         // The canvas's size on a page opened on the device as it is held.
         const freshSize = async (device) => {
             const page = await browser.newPage();
-            await page.emulate(device);
+            await engine.emulate(page, device);
             await page.goto(base + "site/index.html");
             const size = await page.evaluate(() => {
                 const r = document.getElementById("canvas").getBoundingClientRect();
@@ -176,7 +139,7 @@ async function deviceCases(browser) {
         const sizes = [];
         for (const device of [KnownDevices["Pixel 5 landscape"], KnownDevices["Pixel 5"]]) {
             const want = await freshSize(device);
-            await page.emulate(device);
+            await engine.emulate(page, device);
             let layout = null;
             await waitUntil(async () => {
                 layout = await page.evaluate(readLayout);
@@ -189,7 +152,7 @@ async function deviceCases(browser) {
         problems.push(...session.errors);
         await page.close();
         return [problems.length === 0, problems.join("; ") || sizes.join(", ")];
-    });
+    }, ["phones"]);
 
     await check("on a phone and a tablet, a page whose files cannot load says so in one sentence, " +
         "in view", async () => {
@@ -197,7 +160,7 @@ async function deviceCases(browser) {
         let ok = true;
         for (const [name, device] of devices) {
             const page = await browser.newPage();
-            await page.emulate(device);
+            await engine.emulate(page, device);
             await page.setRequestInterception(true);
             page.on("request", (request) =>
                 request.url().endsWith("cometfall.wasm") ? request.abort() : request.continue());
@@ -212,24 +175,31 @@ async function deviceCases(browser) {
             await page.close();
         }
         return [ok, said.join(" | ")];
-    });
+    }, ["phones", "intercept"]);
 }
 
 async function touchCases(browser) {
-    const session = await openPlaying(browser, emulate(KnownDevices["Pixel 5 landscape"]));
-    const { page } = session;
-    const touch = touchScreen(page);
-    const layout = await page.evaluate(readLayout);
-    const c = layout.canvas;
-    const scale = 800 / c.width;
-    // A finger at (fx, fy) of the canvas's width and height, on a whole CSS
-    // pixel, so that each drag's movement is the whole number it names.
-    const on = (fx, fy) => [Math.round(c.left + fx * c.width), Math.round(c.top + fy * c.height)];
+    const needs = ["phones", "touch"];
+    // The phone the first four cases play on, set up by the first that runs.
+    let session, page, touch, layout, scale, on;
+    const setUp = async () => {
+        if (session) return;
+        session = await openPlaying(browser, emulate(KnownDevices["Pixel 5 landscape"]));
+        page = session.page;
+        touch = engine.touchScreen(page);
+        layout = await page.evaluate(readLayout);
+        const c = layout.canvas;
+        scale = 800 / c.width;
+        // A finger at (fx, fy) of the canvas's width and height, on a whole
+        // CSS pixel, so that each drag's movement is the whole number it names.
+        on = (fx, fy) => [Math.round(c.left + fx * c.width), Math.round(c.top + fy * c.height)];
+    };
     const clamp = (v, top) => Math.min(Math.max(v, 0), top);
     const slack = 2;
 
     await check("a drag moves the ship by the finger's movement in game pixels, from where it was, " +
         "from anywhere on the canvas, and the ship never leaves the window", async () => {
+        await setUp();
         const results = [];
         let ok = true;
         const trail = [];
@@ -264,9 +234,10 @@ async function touchCases(browser) {
         const outside = trail.filter(([x, y]) => x < 0 || x > 799 || y < 0 || y > 599);
         ok &&= outside.length === 0;
         return [ok, results.join("; ") + (outside.length ? `; left the window at ${outside[0].join(":")}` : "")];
-    });
+    }, needs);
 
     await check("only the first finger steers; a second one is ignored until the first lifts", async () => {
+        await setUp();
         const [x0, y0] = shipAt(session);
         await touch.start(0, ...on(0.4, 0.4));
         await touch.start(1, ...on(0.7, 0.7));
@@ -284,9 +255,10 @@ async function touchCases(browser) {
         const ok = unmoved(second, [x0, y0]) && unmoved(after, first);
         return [ok, `second finger: ship at ${second.at(-1).join(":")}, first moved it to ${first.join(":")}, ` +
             `then ${after.at(-1).join(":")}`];
-    });
+    }, needs);
 
     await check("Slow slows the comets, and again brings them back", async () => {
+        await setUp();
         const slowButton = centre(layout.slow);
         const tapSlow = () => touch.tap(...slowButton);
         const normal = await cometFall(session);
@@ -294,10 +266,11 @@ async function touchCases(browser) {
         const again = await cometFall(session, tapSlow);
         const ok = normal >= 2.5 && slow <= 1.5 && again >= 2.5;
         return [ok, `fall per tick: ${normal}, slow ${slow}, again ${again}`];
-    });
+    }, needs);
 
     await check("a touch in mode 0 fires one shot, two quick ones two shots, a held one in mode 1 " +
         "a stream; Weapon cycles the mode", async () => {
+            await setUp();
             // The ship low in the middle, as for the mouse's case, and its
             // shot (mode 0 fires one with each touch) gone through the top.
             const [x0, y0] = shipAt(session);
@@ -384,16 +357,16 @@ async function touchCases(browser) {
                 seen.twoTaps === 2 && seen.mode1 >= 3 &&
                 seen.mode3[0] >= 3 && seen.mode3[1] === 0 && seen.mode3[2] >= 3;
             return [ok, JSON.stringify(seen)];
-        });
+        }, needs);
 
-    await page.close();
+    if (session) await page.close();
 
     await check("drags, a pinch and a long press on the canvas and the buttons neither scroll, " +
         "zoom, select nor open a menu", async () => {
         // Sideways, where the page is taller than the screen and could scroll.
         const sideways = await openPlaying(browser, emulate(KnownDevices["Pixel 5 landscape"]));
         const p = sideways.page;
-        const screen = touchScreen(p);
+        const screen = engine.touchScreen(p);
         const l = await p.evaluate(readLayout);
         const view = () => p.evaluate(() => ({
             scroll: [window.scrollX, window.scrollY],
@@ -445,7 +418,7 @@ async function touchCases(browser) {
             after.selected === "" && after.menus === 0;
         return [ok, `page taller than the screen: ${tall}; before ${JSON.stringify(before)}, ` +
             `after ${JSON.stringify(after)}; a drag beside the game scrolls: ${scrolls}`];
-    });
+    }, [...needs, "gestures"]);
 }
 
 // The mouse at four places of the canvas, given by fractions of its size;
@@ -527,7 +500,7 @@ async function desktopCases(browser) {
             await session.page.close();
         }
         return [mapped && problems.length === 0, [...problems, ...details].join("; ")];
-    });
+    }, ["intercept"]);
 
     await check("fullscreen: the canvas fills the screen at 4:3 on black, the mouse maps, " +
         "Escape brings the page back as it was", async () => {
