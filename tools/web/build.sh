@@ -3,8 +3,10 @@
 #
 #   tools/web/build.sh
 #
-# writes build/web/site/ (index.html with the game's .js, .wasm and .data, all
-# by relative paths: any static host serves it from any folder, and licences/)
+# writes build/web/site/ (index.html with the game's .js, .wasm and .data, its
+# manifest, icons and service worker (sw.js, which keeps the files for
+# offline play), all by relative paths: any static host serves it from any
+# folder, and licences/)
 # and build/web/cometfall-<version>-web.zip (the same files, index.html at the
 # root). It installs emscripten and binaryen when they are missing, and
 # builds the libraries from the pinned archives first (tools/web/deps.sh,
@@ -58,7 +60,9 @@ collect() {
     for name in html js wasm data; do
         cp "$out/cmake/tools/frames/cometfall-frames.$name" "$out/frames/"
     done
+    cp tools/web/manifest.webmanifest assets/web/icon-*.png "$out/site/"
     fix_package_id "$out/site"
+    tools/web/worker.sh "$out/site"
     write_licences "$out/site/licences"
 }
 
