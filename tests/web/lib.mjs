@@ -2,6 +2,7 @@
 // trace, the one wait, the reads of the canvas and the PASS/FAIL lines.
 // tools/web/test.sh serves build/web on 127.0.0.1 and runs test.mjs with:
 //   COMETFALL_WEB_URL    the served folder's address, ending in "/"
+//   COMETFALL_WEB_DIR    that folder (build/web), where cases may put sites
 //   COMETFALL_BOARDS     the Linux build's lines for the fixed boards
 //   CHROMIUM             the browser (Debian's chromium)
 // and, to run some of the cases only, COMETFALL_WEB_FILES (test.mjs) and
