@@ -38,11 +38,14 @@ async function waitPlaying(session, what) {
     await waitTicks(session, 60, `${what}: a second of play`);
 }
 
-// Ticks a second by the page's own clock, over its last `count` ticks.
-const tickRate = (page, count) => page.evaluate((n) => {
-    const times = window.traceTimes.slice(-n);
-    return ((times.length - 1) * 1000) / (times[times.length - 1] - times[0]);
-}, count);
+// Ticks a second by the page's own clock, over 10 s of play after its first
+// two seconds (a busy machine's start-up may leave ticks to catch up).
+async function tickRate(page) {
+    const [skip, count] = [120, 600];
+    await waitUntil(() => page.evaluate((n) => window.traceTimes.length > n, skip + count),
+        `${(skip + count) / 60} s of play`, 120000);
+    return page.evaluate((a, n) => (n * 1000) / (window.traceTimes[a + n] - window.traceTimes[a]), skip, count);
+}
 
 export default async function offlineCases() {
     await check("Chromium reads the manifest with no error and finds the page installable", async () => {
@@ -75,19 +78,17 @@ export default async function offlineCases() {
             await waitPlaying(session, "the first visit");
             await waitUntil(() => workerActive(page), "the service worker to be active");
             await page.setOfflineMode(true);
-            session.ticks = 0;
             session.errors.length = 0;
             await page.reload();
-            await waitPlaying(session, "the visit with the network cut");
-            await waitTicks(session, 180, "three more seconds of play");
-            const rate = await tickRate(page, 180);
+            // The reloaded page's own ticks.
+            const rate = await tickRate(page);
             const drawn = !isBlack(await grab(page, await page.$eval("#canvas", (c) => c.getBoundingClientRect().toJSON())));
             const errors = [...session.errors];
             // The network is cut indeed: a file the worker does not keep cannot be had.
             const licence = await page.evaluate(() =>
                 fetch("licences/zlib.txt").then(() => "fetched", () => "no network"));
-            const ok = rate >= 58 && rate <= 62 && drawn && errors.length === 0 && licence === "no network";
-            return [ok, `${rate.toFixed(1)} ticks/s, canvas ${drawn ? "drawn" : "black"}, licence: ${licence}` +
+            const ok = Math.abs(rate - 60) <= 2 && drawn && errors.length === 0 && licence === "no network";
+            return [ok, `${rate.toFixed(2)} ticks/s over 10 s, canvas ${drawn ? "drawn" : "black"}, licence: ${licence}` +
                 (errors.length ? `, errors: ${errors.join(" | ")}` : "")];
         } finally {
             await browser.close();
@@ -188,6 +189,8 @@ export default async function offlineCases() {
             })],
         ["refusing to register (a frame whose storage is blocked)",
             () => { ServiceWorkerContainer.prototype.register = () => Promise.reject(new DOMException("Storage blocked", "SecurityError")); }],
+        ["throwing as it is asked to register",
+            () => { ServiceWorkerContainer.prototype.register = () => { throw new TypeError("no workers here"); }; }],
     ];
     await check("with service workers unavailable, the page plays as without them", async () => {
         const browser = await launch();
