@@ -127,19 +127,26 @@ export default async function offlineCases() {
             // Halfway through a deploy: the new page and worker, the old script.
             for (const name of ["index.html", "sw.js"]) cpSync(join(second, name), join(dir, name));
             session = await visit(browser, "the visit halfway through the deploy");
+            // The new worker's try to install (the browser's own, on the
+            // visit, may be over already: this one is then a second), and
+            // how it ended.
             const halfway = await session.page.evaluate(async () => {
                 const registration = await navigator.serviceWorker.getRegistration();
+                const tried = registration.installing ? [registration.installing] : [];
+                registration.addEventListener("updatefound", () => tried.push(registration.installing));
                 await registration.update().catch(() => {});
-                const worker = registration.installing || registration.waiting;
-                if (worker && worker.state === "installing") {
-                    await new Promise((resolve) => worker.addEventListener("statechange", resolve, { once: true }));
+                const end = Date.now() + 30000;
+                while (tried.length === 0 || tried.some((worker) => worker.state === "installing")) {
+                    if (Date.now() > end) return "still installing";
+                    await new Promise((resolve) => setTimeout(resolve, 20));
                 }
-                return worker ? worker.state : "no new worker";
+                return tried.map((worker) => worker.state).join();
             });
             const halfBuild = await buildOf(session.page);
             const halfCaches = (await cacheNames(session.page)).join();
             seen.push(`halfway: ${halfBuild}, new worker ${halfway}, caches ${halfCaches}`);
-            const halfOk = halfBuild === "page first, script first" && halfway === "redundant" && halfCaches === oldName;
+            const halfOk = halfBuild === "page first, script first" &&
+                halfway.split(",").every((state) => state === "redundant") && halfCaches === oldName;
             await session.page.close();
 
             // The deploy complete: this visit still plays the old build while
