@@ -22,5 +22,7 @@ list=$(printf '%s\n' "$sums" | awk '{ printf "%s\n    \"%s\": \"%s\"", (NR > 1 ?
 awk -v build="$build" -v list="$list" '
     { gsub(/@BUILD@/, build); if (index($0, "{/* @FILES@ */}")) sub(/\{\/\* @FILES@ \*\/\}/, list) }
     { print }' "$here/sw.js" >"$site/sw.js"
-grep -q "const build = \"$build\";" "$site/sw.js" && grep -q "\"index.html\": \"" "$site/sw.js" ||
-    { echo "worker.sh: the build's name did not reach sw.js" >&2; exit 1; }
+if ! grep -q "const build = \"$build\";" "$site/sw.js" || ! grep -q "\"index.html\": \"" "$site/sw.js"; then
+    echo "worker.sh: the build's name or its files did not reach sw.js" >&2
+    exit 1
+fi
