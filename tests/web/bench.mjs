@@ -69,6 +69,9 @@ async function main() {
         if (device) await page.emulate(KnownDevices[device]);
         else await page.setViewport({ width: 1000, height: 900 });
         await page.setCacheEnabled(false);
+        // Each load a first visit: the files from the server, never from the
+        // service worker that the first load registers.
+        await page.setBypassServiceWorker(true);
         await page.evaluateOnNewDocument(watch);
         await page.goto(base);
         await page.waitForFunction(() => window.bench.firstFrameAt !== null, { timeout: 60000 });

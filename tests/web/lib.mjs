@@ -2,6 +2,7 @@
 // trace, the one wait, the reads of the canvas and the PASS/FAIL lines.
 // tools/web/test.sh serves build/web on 127.0.0.1 and runs test.mjs with:
 //   COMETFALL_WEB_URL    the served folder's address, ending in "/"
+//   COMETFALL_WEB_DIR    that folder (build/web), where cases may put sites
 //   COMETFALL_BOARDS     the Linux build's lines for the fixed boards
 //   COMETFALL_WEB_ENGINE the engine to run them in: chromium, firefox or
 //                        webkit (engines/<name>.mjs: how it is started and

@@ -9,7 +9,7 @@
 // file joins the run by its name in this list.
 import { counts, engine, launch, report } from "./lib.mjs";
 
-const files = ["page", "controls", "screens", "boards", "failures"];
+const files = ["page", "controls", "screens", "boards", "failures", "offline"];
 // COMETFALL_WEB_FILES, when set, names the files to run (by commas).
 const chosen = process.env.COMETFALL_WEB_FILES ? process.env.COMETFALL_WEB_FILES.split(",") : files;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// make_assets draws Cometfall's images procedurally; this file names the four images. Each is
+// make_assets draws Cometfall's images procedurally; this file names the images. Each is
 // drawn on a float canvas in memory, so no display is needed, and all randomness comes from
 // fixed seeds, so running the tool again gives byte-identical images.
 //
@@ -32,5 +32,8 @@ Canvas make_comet();
 // ship3.png: the player's ship, 90 x 60, nose up.
 Canvas make_ship();
 
-// cometfall.png: the 128 x 128 application icon.
-Canvas make_icon();
+// The application icon, px x px: cometfall.png (128) for the desktop and the page's icons. A
+// framed icon has a bevelled frame and transparent rounded corners; a maskable one is sky to
+// its edges, for the launchers that cut icons to a shape of their own.
+enum class IconShape { framed, maskable };
+Canvas make_icon(int px, IconShape shape);

@@ -1,7 +1,8 @@
 // make_assets: draws Cometfall's images procedurally and saves them as PNG.
 //
-//   make_assets [OUTDIR]                       write bg2.png, comet2.png, ship3.png and
-//                                              cometfall.png into OUTDIR (default "assets")
+//   make_assets [OUTDIR]                       write bg2.png, comet2.png, ship3.png,
+//                                              cometfall.png and the page's icons (web/) into
+//                                              OUTDIR (default "assets")
 //   make_assets --check-seam BG.png [OUT.png]  compare the bottom and top rows of a scrolling
 //                                              background; optionally write two stacked copies
 //
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
 
     const std::filesystem::path out_dir = argc == 2 ? argv[1] : "assets";
     std::error_code ec;
-    std::filesystem::create_directories(out_dir, ec);
+    std::filesystem::create_directories(out_dir / "web", ec);
     if (ec) {
         std::fprintf(stderr, "make_assets: cannot create %s: %s\n", out_dir.string().c_str(),
                      ec.message().c_str());
@@ -68,11 +69,15 @@ int main(int argc, char** argv) {
         Canvas (*make)();
         bool dither;
     };
-    const std::array<Output, 4> outputs = {{
+    const std::array<Output, 7> outputs = {{
         {"bg2.png", make_background, true},
         {"comet2.png", make_comet, false},
         {"ship3.png", make_ship, false},
-        {"cometfall.png", make_icon, false},
+        {"cometfall.png", [] { return make_icon(128, IconShape::framed); }, false},
+        // The page's icons (its manifest and the iPhone's home screen).
+        {"web/icon-192.png", [] { return make_icon(192, IconShape::framed); }, false},
+        {"web/icon-512.png", [] { return make_icon(512, IconShape::framed); }, false},
+        {"web/icon-maskable-512.png", [] { return make_icon(512, IconShape::maskable); }, false},
     }};
     for (const Output& o : outputs) {
         const std::string path = (out_dir / o.name).string();

@@ -10,6 +10,8 @@
 #   play, and ticks in each of the 3 s after a hidden page is shown again
 #   (medians and ranges): the timings the tests do not judge; in a desktop
 #   window, then in the emulation of a phone held sideways;
+# - a repeat visit's first frame on a phone's network, the files kept by the
+#   service worker (tests/web/bench-repeat.mjs, median of 5);
 # - the native game under Xvfb: start to the first trace line (median of 5)
 #   and ticks per second over 10 s, with its CPU share.
 # A benchmark, not a test: it prints figures and judges none. Run
@@ -56,6 +58,8 @@ browser_figures() {
         CHROMIUM="$(command -v chromium)" node tests/web/bench.mjs)"
     echo "browser, phone held sideways: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
         COMETFALL_BENCH_DEVICE="Pixel 5 landscape" CHROMIUM="$(command -v chromium)" node tests/web/bench.mjs)"
+    echo "browser, repeat visit on a phone's network: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
+        CHROMIUM="$(command -v chromium)" node tests/web/bench-repeat.mjs)"
     stop_server
 }
 

@@ -3,13 +3,15 @@
 #
 #   tools/web/build.sh
 #
-# writes build/web/site/ (index.html with the game's .js, .wasm and .data, all
-# by relative paths: any static host serves it from any folder, and licences/)
-# and beside it the zip that tools/platforms.tsv names (the same files,
-# index.html at the root). It installs emscripten and binaryen when they are
-# missing, and builds the libraries from the pinned archives first
-# (tools/web/deps.sh, cached outside the clone; COMETFALL_DEPS_DIR names a
-# folder holding the archives, which are downloaded otherwise).
+# writes build/web/site/ (index.html with the game's .js, .wasm and .data, its
+# manifest, icons and service worker (sw.js, which keeps the files for
+# offline play), all by relative paths: any static host serves it from any
+# folder, and licences/) and beside it the zip that tools/platforms.tsv names
+# (the same files, index.html at the root). It installs emscripten and
+# binaryen when they are missing, and builds the libraries from the pinned
+# archives first (tools/web/deps.sh, cached outside the clone;
+# COMETFALL_DEPS_DIR names a folder holding the archives, which are
+# downloaded otherwise).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source-path=SCRIPTDIR source=../lib.sh
@@ -59,7 +61,9 @@ collect() {
     for name in html js wasm data; do
         cp "$out/cmake/tools/frames/cometfall-frames.$name" "$out/frames/"
     done
+    cp tools/web/manifest.webmanifest assets/web/icon-*.png "$out/site/"
     fix_package_id "$out/site"
+    tools/web/worker.sh "$out/site"
     write_licences "$out/site/licences"
 }
 

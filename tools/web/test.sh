@@ -39,21 +39,24 @@ draw_linux_boards() {
         >"$out/boards-linux.txt"
 }
 
-# The zip as a player unpacks it: index.html at its root, and the licences of
-# what the page's program links in (tools/web/build.sh), each with words of
-# its own.
+# The zip as a player unpacks it: index.html at its root with its manifest,
+# icons and service worker beside it (the offline cases play it from there),
+# and the licences of what the page's program links in (tools/web/build.sh),
+# each with words of its own.
 check_zip() {
-    local zip
+    local zip name
     zip="$out/$(platform_packages web "$(project_version "$out/cmake")")"
     rm -rf "$out/unzipped"
     python3 -m zipfile -e "$zip" "$out/unzipped"
-    [[ -s "$out/unzipped/index.html" ]] || { echo "FAIL zip: no index.html at the root of $zip"; return 1; }
+    for name in index.html sw.js manifest.webmanifest icon-192.png icon-512.png icon-maskable-512.png; do
+        [[ -s "$out/unzipped/$name" ]] || { echo "FAIL zip: no $name at the root of $zip"; return 1; }
+    done
     if licences_present "$out/unzipped/licences" \
         "allegro.txt=the Allegro 5 Development Team" "sdl2.txt=Sam Lantinga" \
         "libpng.txt=PNG Reference Library License" "zlib.txt=Jean-loup Gailly and Mark Adler" \
         "emscripten.txt=Upstream-Name: emscripten" "musl.txt=musl as a whole is licensed" \
         "apache-2.0.txt=Apache License" | sed 's/^/    /'; then
-        echo "PASS zip: index.html and the licences"
+        echo "PASS zip: the page, its offline files and the licences"
     else
         echo "FAIL zip: its licences (above)"
         return 1
@@ -90,7 +93,8 @@ served_port() {
 run_engine() {
     local runner=()
     [[ "$1" == chromium ]] || runner=(xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp")
-    COMETFALL_WEB_ENGINE="$1" COMETFALL_WEB_URL="$url" COMETFALL_BOARDS="$PWD/$out/boards-linux.txt" \
+    COMETFALL_WEB_ENGINE="$1" COMETFALL_WEB_URL="$url" COMETFALL_WEB_DIR="$PWD/$out" \
+        COMETFALL_BOARDS="$PWD/$out/boards-linux.txt" \
         CHROMIUM="$(command -v chromium)" "${runner[@]}" node tests/web/test.mjs
 }
 

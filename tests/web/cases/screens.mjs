@@ -161,6 +161,9 @@ async function deviceCases(browser) {
         for (const [name, device] of devices) {
             const page = await browser.newPage();
             await engine.emulate(page, device);
+            // A first visit: the files from the network, not from the service
+            // worker that the pages before this one left with them.
+            await engine.bypassServiceWorker(page);
             await page.setRequestInterception(true);
             page.on("request", (request) =>
                 request.url().endsWith("cometfall.wasm") ? request.abort() : request.continue());

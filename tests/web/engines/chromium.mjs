@@ -33,6 +33,10 @@ export const hide = hideBehindTab;
 // agent and touch screen.
 export const emulate = (page, device) => page.emulate(device);
 
+// A first visit on `page`: its files from the network, past the service
+// worker that earlier pages of the same profile left with them.
+export const bypassServiceWorker = (page) => page.setBypassServiceWorker(true);
+
 // Every frame the compositor makes while recording, as PNG files of the
 // viewport at `scale` of its size. (The other engines have no screencast.)
 export async function recordScreen(page, scale) {

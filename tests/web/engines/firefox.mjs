@@ -8,6 +8,8 @@ export const name = "firefox";
 
 // Phones as emulate() says.
 export const lacks = {
+    devtools: "the offline cases use Chromium's DevTools protocol (the manifest as the browser reads it, " +
+        "the network cut, a page past its service worker), and this profile has service workers off",
     gestures: "WebDriver BiDi's touch actions reach the page as touch events, not the browser's own gestures " +
         "(a drag beside the game scrolls nothing), so a page that stays put proves nothing",
 };
@@ -24,11 +26,19 @@ export function launch({ webgl = true } = {}) {
             // Touch events, as on a touch screen: without them the touch
             // actions of WebDriver BiDi have nothing to send
             "dom.w3c_touch_events.enabled": 1,
+            // No service workers: WebDriver BiDi cannot send a page past
+            // one, and a case that needs a first visit must get the files
+            // from the network. Every page here plays as where service
+            // workers are unavailable.
+            "dom.serviceWorkers.enabled": false,
         },
     });
 }
 
 export const hide = hideBehindTab;
+
+// Service workers are off in this profile (launch): every visit is a first one.
+export const bypassServiceWorker = async () => {};
 
 // A phone or a tablet of puppeteer's list as far as WebDriver BiDi goes: its
 // screen and pixel ratio; its touch screen told to the page through

@@ -17,6 +17,8 @@ import { cropPng } from "../png.mjs";
 export const name = "webkit";
 
 export const lacks = {
+    devtools: "the offline cases use Chromium's DevTools protocol (the manifest as the browser reads it, " +
+        "the network cut, a page past its service worker)",
     phones: "WebDriver emulates no phone or tablet (a mobile viewport, its pixel ratio, a touch screen)",
     touch: "WebKitGTK's WebDriver sends a touch action as a mouse, and a page there can make no touch " +
         "event of its own (Touch is no constructor): neither real nor synthetic touch",
