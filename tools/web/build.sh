@@ -59,6 +59,7 @@ collect() {
         cp "$out/cmake/tools/frames/cometfall-frames.$name" "$out/frames/"
     done
     fix_package_id "$out/site"
+    write_program_size "$out/site"
     write_licences "$out/site/licences"
 }
 
@@ -92,6 +93,16 @@ fix_package_id() {
     sed -i -E "s/\"package_uuid\": *\"[0-9a-f-]+\"/\"package_uuid\":\"$id\"/" "$site/cometfall.js"
     grep -q "\"package_uuid\":\"$id\"" "$site/cometfall.js" ||
         { echo "build.sh: no package id found in cometfall.js" >&2; return 1; }
+}
+
+# The page's loading bar counts the program's bytes against its size, which
+# only the build knows.
+write_program_size() {
+    local site=$1 bytes
+    bytes=$(stat -c %s "$site/cometfall.wasm")
+    sed -i -E "s/const wasmBytes = [0-9]+;/const wasmBytes = $bytes;/" "$site/index.html"
+    grep -q "const wasmBytes = $bytes;" "$site/index.html" ||
+        { echo "build.sh: no program size found in index.html" >&2; return 1; }
 }
 
 main() {
