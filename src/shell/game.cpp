@@ -91,18 +91,22 @@ int start_game(GameState& game) {
     return 0;
 }
 
-void run_game(GameState& game) {
-    while (!game.done) {
-        al_get_mouse_state(&game.state); // before the wait: the mouse as it was
+PassOutcome run_pass(GameState& game, EventWait wait) {
+    al_get_mouse_state(&game.state); // before the event: the mouse as it was
+    if (wait == EventWait::until_one) {
         al_wait_for_event(game.event_queue, &game.ev);
-        follow_window(game.ev); // the window's size, and the pointer on the board
-        handle_event(game);
-        // Ticks are never skipped; frames are, while events keep waiting.
-        if (game.redraw && al_is_event_queue_empty(game.event_queue)) {
-            game.redraw = false;
-            render_frame(game);
-        }
+    } else if (!al_get_next_event(game.event_queue, &game.ev)) {
+        return PassOutcome::no_event;
     }
+    follow_window(game.ev); // the window's size, and the pointer on the board
+    handle_event(game);
+    // Ticks are never skipped; frames are, while events keep waiting.
+    if (game.redraw && al_is_event_queue_empty(game.event_queue)) {
+        game.redraw = false;
+        render_frame(game);
+        return PassOutcome::drew_frame;
+    }
+    return PassOutcome::handled;
 }
 
 void stop_game(GameState& game) {

@@ -58,7 +58,24 @@ void init_game(GameState& game);
 // (with its one line already on standard error).
 int start_game(GameState& game);
 
-// The loop: one event per pass, until the window is closed.
+// How a loop pass takes its event: waiting until one comes, in a window of its
+// own; only one already waiting, in a browser page, whose code may not block.
+enum class EventWait { until_one, none };
+
+// What a loop pass did: found no event waiting (only with EventWait::none),
+// handled one, or handled one and then drew a frame.
+enum class PassOutcome { no_event, handled, drew_frame };
+
+// One pass of the loop, the same on every platform: the mouse as it is, one
+// event, its handling (handle_event), and a frame when one is due and no
+// other event waits.
+PassOutcome run_pass(GameState& game, EventWait wait);
+
+// The loop: passes until the window is closed. What drives them is the
+// platform's (loop_desktop.cpp, loop_web.cpp): on the desktop a plain loop
+// of waiting passes, which returns when the game is done; in a browser page
+// the browser's animation frames, and it never returns (the page's own file
+// says how the game ends there).
 void run_game(GameState& game);
 
 // Releases the images, the queue, the timer and the window.

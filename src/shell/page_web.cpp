@@ -1,18 +1,13 @@
 // The game in a browser page: when the back buffer is cleared, and a clock
 // that stops while the page is hidden.
 //
-// The game's loop is the same as on the desktop: it blocks in
-// al_wait_for_event until the next event, and never returns to the browser.
-// A page's code may not block, yet this works because of two choices of the
-// build. The page is linked in the asynchronous mode (emscripten's ASYNCIFY,
-// tools/web/CMakeLists.txt): a call that sleeps saves the program's stack,
-// returns to the browser, and resumes where it was when the sleep is over.
-// And Allegro is built to wait by sleeping (WANT_WAIT_EVENT_SLEEP,
-// tools/web/deps.sh): with no threads in the page to wake it,
-// al_wait_for_event does not wait on a condition but, while its queue is
-// empty, sleeps a millisecond (al_rest) and then polls its sources. Each of
-// those sleeps yields to the browser, which meanwhile runs its input
-// handlers and timers and composites the canvas.
+// The page's code may not block, and no thread of the page's can wake it: the
+// browser's animation frames drive the game's loop (loop_web.cpp), and each
+// returns to the browser once it has drawn a frame or has no event left.
+// Allegro's timer has no thread here either: its SDL back end turns the time
+// since its last poll into the ticks due whenever the game polls an event
+// queue or the mouse, as every loop pass does. Between the animation frames
+// the browser runs its input handlers and timers and composites the canvas.
 #include "shell/page.hpp"
 
 #include <emscripten/html5.h>
@@ -45,7 +40,7 @@ EM_BOOL on_visibility_change(int /*event_type*/, const EmscriptenVisibilityChang
 } // namespace
 
 // The browser composites the canvas whenever the page's code yields, and the
-// game yields only while it waits for an event: after the frame's last step.
+// game yields after a frame's last step (or when no event waits).
 // Cleared there, the canvas would sometimes be shown black; cleared first, it
 // always holds the last frame drawn. The pixels are the same either way, as
 // each frame is drawn over black.

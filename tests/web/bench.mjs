@@ -6,13 +6,18 @@
 // (and the range) of each; it judges nothing. Prints one JSON line.
 // COMETFALL_BENCH_DEVICE names a device of puppeteer's list (such as "Pixel 5
 // landscape") whose screen, touch and user agent the page gets instead of a
-// 1000 x 900 desktop window; its speed and network stay this machine's.
+// 1000 x 900 desktop window; its speed and network stay this machine's unless
+// COMETFALL_BENCH_NETWORK=mobile gives it a phone's: 150 ms round trip,
+// 1.6 Mbit/s down, 750 kbit/s up, the CPU slowed 4 times (then the play
+// figures are left out, and the loads' bytes are counted as the browser
+// received them and as they are unpacked).
 import puppeteer, { KnownDevices } from "puppeteer-core";
 
 const base = process.env.COMETFALL_WEB_URL;
 const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const loads = Number(process.env.COMETFALL_BENCH_LOADS || 5);
 const device = process.env.COMETFALL_BENCH_DEVICE;
+const mobile = process.env.COMETFALL_BENCH_NETWORK === "mobile";
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -36,24 +41,35 @@ function watch() {
         window.bench.frames++;
         return clear.apply(this, args);
     };
+    // The canvas holds a drawing until the browser shows it (and drops it),
+    // after the animation frame's callbacks. A game that draws from its own
+    // animation frame callback is read right after that callback; one that
+    // draws from other tasks (an earlier build's), in every animation frame.
     const copy = document.createElement("canvas");
     copy.width = 800;
     copy.height = 1;
     const context = copy.getContext("2d", { willReadFrequently: true });
-    const frame = () => {
+    const look = () => {
         const game = document.getElementById("canvas");
-        if (game) {
-            context.drawImage(game, 0, 300, 800, 1, 0, 0, 800, 1);
-            const data = context.getImageData(0, 0, 800, 1).data;
-            const lit = data.some((value, i) => i % 4 !== 3 && value !== 0);
-            if (lit && window.bench.firstFrameAt === null) {
-                window.bench.firstFrameAt = performance.now();
-                window.bench.ticksBeforeFrame = window.bench.ticks;
-            }
+        if (!game || window.bench.firstFrameAt !== null) return;
+        context.drawImage(game, 0, 300, 800, 1, 0, 0, 800, 1);
+        const data = context.getImageData(0, 0, 800, 1).data;
+        if (data.some((value, i) => i % 4 !== 3 && value !== 0)) {
+            window.bench.firstFrameAt = performance.now();
+            window.bench.ticksBeforeFrame = window.bench.ticks;
         }
-        requestAnimationFrame(frame);
     };
-    requestAnimationFrame(frame);
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => request((time) => {
+        const drawn = window.bench.frames;
+        callback(time);
+        if (window.bench.frames !== drawn) look();
+    });
+    const everyFrame = () => {
+        look();
+        if (window.bench.firstFrameAt === null) request(everyFrame);
+    };
+    request(everyFrame);
 }
 
 async function main() {
@@ -73,11 +89,22 @@ async function main() {
         // service worker that the first load registers.
         await page.setBypassServiceWorker(true);
         await page.evaluateOnNewDocument(watch);
+        const bytes = { received: 0, unpacked: 0 };
+        if (mobile) {
+            const session = await page.createCDPSession();
+            await session.send("Network.enable");
+            await session.send("Network.emulateNetworkConditions", {
+                offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8,
+            });
+            await session.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+            session.on("Network.loadingFinished", (event) => { bytes.received += event.encodedDataLength; });
+            session.on("Network.dataReceived", (event) => { bytes.unpacked += event.dataLength; });
+        }
         await page.goto(base);
-        await page.waitForFunction(() => window.bench.firstFrameAt !== null, { timeout: 60000 });
-        const load = await page.evaluate(() => ({ ...window.bench }));
+        await page.waitForFunction(() => window.bench.firstFrameAt !== null, { timeout: 60000, polling: 50 });
+        const load = { ...(await page.evaluate(() => ({ ...window.bench }))), ...bytes };
         let play = null;
-        if (i === 0) {
+        if (i === 0 && !mobile) {
             // Play: the ship in motion, each second's ticks and frames.
             await sleep(2000);
             const origin = await page.$eval("#canvas", (c) => c.getBoundingClientRect().toJSON());
@@ -125,17 +152,24 @@ async function main() {
         median: Number(median(values).toFixed(digits)),
         range: [Math.min(...values), Math.max(...values)].map((v) => Number(v.toFixed(digits))),
     });
-    const { seconds, resumed } = runs[0].play;
     const result = {
         ...(device ? { device } : {}),
+        ...(mobile ? { network: "mobile" } : {}),
         loads,
         firstTraceMs: Math.round(median(runs.map((r) => r.firstTraceAt))),
         firstFrameMs: Math.round(median(runs.map((r) => r.firstFrameAt))),
+        firstFramesMs: runs.map((r) => Math.round(r.firstFrameAt)),
         ticksBeforeFirstFrame: runs.map((r) => r.ticksBeforeFrame),
-        ticksPerSecond: figure(seconds.map((s) => s.ticks)),
-        framesPerSecond: figure(seconds.map((s) => s.frames)),
-        ticksPerSecondAfterShown: figure(resumed, 0),
     };
+    if (mobile) {
+        result.bytesReceived = median(runs.map((r) => r.received));
+        result.bytesUnpacked = median(runs.map((r) => r.unpacked));
+    } else {
+        const { seconds, resumed } = runs[0].play;
+        result.ticksPerSecond = figure(seconds.map((s) => s.ticks));
+        result.framesPerSecond = figure(seconds.map((s) => s.frames));
+        result.ticksPerSecondAfterShown = figure(resumed, 0);
+    }
     console.log(JSON.stringify(result));
 }
 

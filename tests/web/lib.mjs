@@ -229,6 +229,17 @@ function watchFrames() {
             return clear.call(this, mask);
         };
     }
+    // The game draws from an animation frame callback, and the browser shows
+    // (and drops) the drawing right after the frame's callbacks. So each
+    // callback that drew a frame runs, once it returns, the reads waiting in
+    // window.afterFrame: they see the frame the browser is about to show.
+    window.afterFrame = [];
+    const request = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => request((time) => {
+        const drawn = window.framesDrawn;
+        callback(time);
+        if (window.framesDrawn !== drawn) for (const read of window.afterFrame.splice(0)) read();
+    });
     window.watchColumn = (x) => {
         window.frameWatch = { x, frames: [], seen: new Set() };
         const shown = () => {
@@ -250,10 +261,10 @@ function watchFrames() {
 }
 
 // Reads of the canvas from inside the page, for what is quick to see: the
-// bullets, the comets. Such a read shows what the game drew last when it drew
-// since the browser last showed the canvas, and a blank buffer otherwise;
-// blank reads are skipped (they return null), and what is on screen is judged
-// by screenshots (grab) instead. Each read also gives the ticks the frame it
+// bullets, the comets. Such a read waits for the next frame the game draws,
+// and reads it before the browser shows it (window.afterFrame); a blank one
+// is skipped (it returns null), and what is on screen is judged by
+// screenshots (grab) instead. Each read also gives the ticks the frame it
 // shows was drawn at: a busy page may draw no new frame between two reads
 // while its ticks go on.
 function installProbes() {
@@ -262,7 +273,8 @@ function installProbes() {
     copy.width = 800;
     copy.height = 600;
     const context = copy.getContext("2d", { willReadFrequently: true });
-    window.probe = (kind) => {
+    window.probe = (kind) => new Promise((resolve) => window.afterFrame.push(() => resolve(read(kind))));
+    const read = (kind) => {
         context.clearRect(0, 0, 800, 600);
         context.drawImage(game, 0, 0);
         const data = context.getImageData(0, 0, 800, 600).data;

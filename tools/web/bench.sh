@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Measures the browser build beside the native one, in the same run:
 #
-#   tools/web/bench.sh
+#   tools/web/bench.sh [SITE]
+#
+# SITE is the folder of the page to measure (build/web/site by default), such
+# as a copy of an earlier build's, to measure it beside this one.
 #
 # - the page's weight: .wasm, .js, .data and index.html, raw and gzip -9;
 # - in headless Chromium (tests/web/bench.mjs, median of 5 loads): load to
@@ -10,6 +13,11 @@
 #   play, and ticks in each of the 3 s after a hidden page is shown again
 #   (medians and ranges): the timings the tests do not judge; in a desktop
 #   window, then in the emulation of a phone held sideways;
+# - the first frame on a phone's network (the phone held sideways, 150 ms
+#   round trip, 1.6 Mbit/s down, 750 kbit/s up, its CPU 4 times slower, no
+#   cache; median of 5 loads), from a host that serves the files as they are
+#   and from one that compresses them (tools/web/serve_gzip.py), with the
+#   bytes the browser received;
 # - a repeat visit's first frame on a phone's network, the files kept by the
 #   service worker (tests/web/bench-repeat.mjs, median of 5);
 # - the native game under Xvfb: start to the first trace line (median of 5)
@@ -24,6 +32,7 @@ cd "$(dirname "$0")/../.."
 source tests/e2e/lib.sh
 
 out=build/web
+site=$out/site
 native="$PWD/$out/native/cometfall"
 server_pid=""
 
@@ -31,8 +40,8 @@ page_weight() {
     local file raw packed total_raw=0 total_packed=0
     printf '%-16s %10s %10s\n' file bytes gzip-9
     for file in cometfall.wasm cometfall.js cometfall.data index.html; do
-        raw=$(stat -c %s "$out/site/$file")
-        packed=$(gzip -9 -c "$out/site/$file" | wc -c)
+        raw=$(stat -c %s "$site/$file")
+        packed=$(gzip -9 -c "$site/$file" | wc -c)
         total_raw=$((total_raw + raw))
         total_packed=$((total_packed + packed))
         printf '%-16s %10d %10d\n' "$file" "$raw" "$packed"
@@ -44,22 +53,37 @@ stop_server() {
     if [[ -n "$server_pid" ]]; then
         kill "$server_pid" 2>/dev/null || true
         wait "$server_pid" 2>/dev/null || true
+        server_pid=""
     fi
 }
 
-browser_figures() {
-    local log="$out/bench-server.log" port
-    python3 -u -m http.server --bind 127.0.0.1 --directory "$out/site" 0 >"$log" 2>&1 &
+# Serves the page with the command given (the folder is its last word) and
+# sets `port`.
+start_server() {
+    local log="$out/bench-server.log"
+    "$@" "$site" >"$log" 2>&1 &
     server_pid=$!
     trap stop_server EXIT
     wait_until 30 "the web server's address" served_port "$log" >/dev/null
     port=$(served_port "$log")
-    echo "browser: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
-        CHROMIUM="$(command -v chromium)" node tests/web/bench.mjs)"
+}
+
+browser_figures() {
+    local port phone="Pixel 5 landscape"
+    export CHROMIUM
+    CHROMIUM="$(command -v chromium)"
+    start_server python3 -u -m http.server --bind 127.0.0.1 0 --directory
+    echo "browser: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" node tests/web/bench.mjs)"
     echo "browser, phone held sideways: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
-        COMETFALL_BENCH_DEVICE="Pixel 5 landscape" CHROMIUM="$(command -v chromium)" node tests/web/bench.mjs)"
+        COMETFALL_BENCH_DEVICE="$phone" node tests/web/bench.mjs)"
+    echo "browser, phone's network, plain host: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
+        COMETFALL_BENCH_DEVICE="$phone" COMETFALL_BENCH_NETWORK=mobile node tests/web/bench.mjs)"
     echo "browser, repeat visit on a phone's network: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
-        CHROMIUM="$(command -v chromium)" node tests/web/bench-repeat.mjs)"
+        node tests/web/bench-repeat.mjs)"
+    stop_server
+    start_server python3 -u tools/web/serve_gzip.py
+    echo "browser, phone's network, compressing host: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
+        COMETFALL_BENCH_DEVICE="$phone" COMETFALL_BENCH_NETWORK=mobile node tests/web/bench.mjs)"
     stop_server
 }
 
@@ -115,7 +139,8 @@ main() {
         native_figures
         return
     fi
-    [[ -f "$out/site/index.html" && -x "$native" ]] ||
+    [[ -n "${1:-}" ]] && site=$1
+    [[ -f "$site/index.html" && -x "$native" ]] ||
         { echo "Build first: tools/web/test.sh (or tools/web/build.sh and the native build)" >&2; exit 1; }
     page_weight
     browser_figures

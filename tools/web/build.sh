@@ -63,6 +63,7 @@ collect() {
     done
     cp tools/web/manifest.webmanifest assets/web/icon-*.png "$out/site/"
     fix_package_id "$out/site"
+    write_program_size "$out/site"
     tools/web/worker.sh "$out/site"
     write_licences "$out/site/licences"
 }
@@ -97,6 +98,16 @@ fix_package_id() {
     sed -i -E "s/\"package_uuid\": *\"[0-9a-f-]+\"/\"package_uuid\":\"$id\"/" "$site/cometfall.js"
     grep -q "\"package_uuid\":\"$id\"" "$site/cometfall.js" ||
         { echo "build.sh: no package id found in cometfall.js" >&2; return 1; }
+}
+
+# The page's loading bar counts the program's bytes against its size, which
+# only the build knows.
+write_program_size() {
+    local site=$1 bytes
+    bytes=$(stat -c %s "$site/cometfall.wasm")
+    sed -i -E "s/const wasmBytes = [0-9]+;/const wasmBytes = $bytes;/" "$site/index.html"
+    grep -q "const wasmBytes = $bytes;" "$site/index.html" ||
+        { echo "build.sh: no program size found in index.html" >&2; return 1; }
 }
 
 main() {
