@@ -3,14 +3,15 @@
 // The window's size, and how the board fills it. The game's world, its frame
 // and its pointer are 800 x 600 game pixels whatever the window; on the
 // desktop the player may resize the window, maximise it or make it
-// fullscreen, and the board is then shown at the largest 4 : 3 size the
-// window holds, centred on black. The desktop's file (window_scale_desktop.cpp)
-// says how; in a browser page (window_scale_web.cpp) the page scales the
-// canvas itself and the display keeps its size, so nothing happens here.
+// fullscreen (on X11: window_resize_<platform>.cpp), and the board is then
+// shown at the largest 4 : 3 size the window holds, centred on black. The
+// desktop's file (window_scale_desktop.cpp) says how; in a browser page (window_scale_web.cpp) the
+// page scales the canvas itself and the display keeps its size, so nothing happens here.
 
 #include <allegro5/allegro.h>
 
-// Before the window opens: asks for one the desktop may resize.
+// Before the window opens: asks for one the desktop may resize, where the
+// platform's file (window_resize_<platform>.cpp) allows it.
 void allow_window_resize();
 
 // For the event the loop has just taken, before the pass handles it: a resize

@@ -81,10 +81,6 @@ void refit(ALLEGRO_DISPLAY* display) {
 
 } // namespace
 
-void allow_window_resize() {
-    al_set_new_display_flags(al_get_new_display_flags() | ALLEGRO_RESIZABLE);
-}
-
 BoardFit fit_board(int window_width, int window_height) {
     BoardFit placed{};
     // Width-bound when the window is at most 4 : 3, else height-bound; never
