@@ -11,6 +11,9 @@
 // 1.6 Mbit/s down, 750 kbit/s up, the CPU slowed 4 times (then the play
 // figures are left out, and the loads' bytes are counted as the browser
 // received them and as they are unpacked).
+// COMETFALL_BENCH_VISIT=repeat times repeat visits instead of first ones: a
+// first visit leaves the service worker with the build's files, and each load
+// after it is served by the worker (it counts how many were).
 import puppeteer, { KnownDevices } from "puppeteer-core";
 
 const base = process.env.COMETFALL_WEB_URL;
@@ -18,6 +21,7 @@ const chromium = process.env.CHROMIUM || "/usr/bin/chromium";
 const loads = Number(process.env.COMETFALL_BENCH_LOADS || 5);
 const device = process.env.COMETFALL_BENCH_DEVICE;
 const mobile = process.env.COMETFALL_BENCH_NETWORK === "mobile";
+const repeat = process.env.COMETFALL_BENCH_VISIT === "repeat";
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -79,15 +83,25 @@ async function main() {
         args: ["--no-sandbox", "--disable-background-networking", "--disable-component-update",
             "--disable-sync", "--no-first-run", "--enable-unsafe-swiftshader"],
     });
+    if (repeat) {
+        const first = await browser.newPage();
+        await first.goto(base);
+        await first.waitForFunction(async () => {
+            const registration = await navigator.serviceWorker.getRegistration();
+            return registration && registration.active && registration.active.state === "activated";
+        }, { timeout: 120000, polling: 100 });
+        await first.close();
+    }
     const runs = [];
     for (let i = 0; i < loads; i++) {
         const page = await browser.newPage();
         if (device) await page.emulate(KnownDevices[device]);
         else await page.setViewport({ width: 1000, height: 900 });
         await page.setCacheEnabled(false);
-        // Each load a first visit: the files from the server, never from the
-        // service worker that the first load registers.
-        await page.setBypassServiceWorker(true);
+        // Each load a first visit, the files from the server and never from
+        // the service worker that the first load registers; or each a repeat
+        // visit, the files from that worker.
+        await page.setBypassServiceWorker(!repeat);
         await page.evaluateOnNewDocument(watch);
         const bytes = { received: 0, unpacked: 0 };
         if (mobile) {
@@ -103,8 +117,9 @@ async function main() {
         await page.goto(base);
         await page.waitForFunction(() => window.bench.firstFrameAt !== null, { timeout: 60000, polling: 50 });
         const load = { ...(await page.evaluate(() => ({ ...window.bench }))), ...bytes };
+        if (repeat) load.served = await page.evaluate(() => navigator.serviceWorker.controller !== null);
         let play = null;
-        if (i === 0 && !mobile) {
+        if (i === 0 && !mobile && !repeat) {
             // Play: the ship in motion, each second's ticks and frames.
             await sleep(2000);
             const origin = await page.$eval("#canvas", (c) => c.getBoundingClientRect().toJSON());
@@ -161,10 +176,14 @@ async function main() {
         firstFramesMs: runs.map((r) => Math.round(r.firstFrameAt)),
         ticksBeforeFirstFrame: runs.map((r) => r.ticksBeforeFrame),
     };
+    if (repeat) {
+        result.visit = "repeat";
+        result.servedByWorker = `${runs.filter((r) => r.served).length}/${loads}`;
+    }
     if (mobile) {
         result.bytesReceived = median(runs.map((r) => r.received));
         result.bytesUnpacked = median(runs.map((r) => r.unpacked));
-    } else {
+    } else if (!repeat) {
         const { seconds, resumed } = runs[0].play;
         result.ticksPerSecond = figure(seconds.map((s) => s.ticks));
         result.framesPerSecond = figure(seconds.map((s) => s.frames));

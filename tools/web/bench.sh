@@ -19,7 +19,7 @@
 #   and from one that compresses them (tools/web/serve_gzip.py), with the
 #   bytes the browser received;
 # - a repeat visit's first frame on a phone's network, the files kept by the
-#   service worker (tests/web/bench-repeat.mjs, median of 5);
+#   service worker (median of 5);
 # - the native game under Xvfb: start to the first trace line (median of 5)
 #   and ticks per second over 10 s, with its CPU share.
 # A benchmark, not a test: it prints figures and judges none. Run
@@ -78,8 +78,9 @@ browser_figures() {
         COMETFALL_BENCH_DEVICE="$phone" node tests/web/bench.mjs)"
     echo "browser, phone's network, plain host: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
         COMETFALL_BENCH_DEVICE="$phone" COMETFALL_BENCH_NETWORK=mobile node tests/web/bench.mjs)"
-    echo "browser, repeat visit on a phone's network: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
-        node tests/web/bench-repeat.mjs)"
+    echo "browser, phone's network, repeat visit: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
+        COMETFALL_BENCH_DEVICE="$phone" COMETFALL_BENCH_NETWORK=mobile COMETFALL_BENCH_VISIT=repeat \
+        node tests/web/bench.mjs)"
     stop_server
     start_server python3 -u tools/web/serve_gzip.py
     echo "browser, phone's network, compressing host: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
