@@ -232,12 +232,12 @@ class FrameMatch : public GameTest, public ::testing::WithParamInterface<std::tu
         al_set_new_bitmap_flags(ALLEGRO_MEMORY_BITMAP);
         target = al_create_bitmap(window_w, window_h);
 #endif
-        skies[game_sky] = load_asset("bg2.png");
+        skies[game_sky] = load_asset(background_file);
         skies[translucent_sky] = striped_sky(window_w, window_h, true);
         skies[short_sky] = striped_sky(window_w, 300, false);
         skies[tall_sky] = striped_sky(window_w, 700, true);
-        comet_image = load_asset("comet2.png");
-        ship_image = load_asset("ship3.png");
+        comet_image = load_asset(comet_file);
+        ship_image = load_asset(ship_file);
     }
 
     void SetUp() override {

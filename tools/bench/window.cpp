@@ -1,6 +1,7 @@
 #include "window.hpp"
 
 #include "boards.hpp"
+#include "shell/game.hpp"
 #include "shell/window_scale.hpp"
 
 #include <allegro5/allegro_image.h>
@@ -24,9 +25,9 @@ bool open_window(Window& window) {
         return false;
     }
     const std::string dir = assets_dir;
-    window.background = al_load_bitmap((dir + "/bg2.png").c_str());
-    window.comet_image = al_load_bitmap((dir + "/comet2.png").c_str());
-    window.ship_image = al_load_bitmap((dir + "/ship3.png").c_str());
+    window.background = al_load_bitmap((dir + "/" + background_file).c_str());
+    window.comet_image = al_load_bitmap((dir + "/" + comet_file).c_str());
+    window.ship_image = al_load_bitmap((dir + "/" + ship_file).c_str());
     if (!window.background || !window.comet_image || !window.ship_image) {
         std::fprintf(stderr, "cometfall-bench: cannot load the images from %s\n", assets_dir);
         return false;
