@@ -27,14 +27,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# wait_until, the one wait of the end-to-end scripts.
+# wait_until, the one wait of the end-to-end scripts, and the page's server.
 # shellcheck source=tests/e2e/lib.sh
 source tests/e2e/lib.sh
+# shellcheck source=tools/web/server.sh
+source tools/web/server.sh
 
 out=build/web
 site=$out/site
 native="$PWD/$out/native/cometfall"
-server_pid=""
 
 page_weight() {
     local file raw packed total_raw=0 total_packed=0
@@ -49,50 +50,24 @@ page_weight() {
     printf '%-16s %10d %10d\n' total "$total_raw" "$total_packed"
 }
 
-stop_server() {
-    if [[ -n "$server_pid" ]]; then
-        kill "$server_pid" 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
-        server_pid=""
-    fi
-}
-
-# Serves the page with the command given (the folder is its last word) and
-# sets `port`.
-start_server() {
-    local log="$out/bench-server.log"
-    "$@" "$site" >"$log" 2>&1 &
-    server_pid=$!
-    trap stop_server EXIT
-    wait_until 30 "the web server's address" served_port "$log" >/dev/null
-    port=$(served_port "$log")
-}
-
 browser_figures() {
-    local port phone="Pixel 5 landscape"
+    local phone="Pixel 5 landscape"
     export CHROMIUM
     CHROMIUM="$(command -v chromium)"
-    start_server python3 -u -m http.server --bind 127.0.0.1 0 --directory
-    echo "browser: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" node tests/web/bench.mjs)"
-    echo "browser, phone held sideways: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
+    start_server "$out/bench-server.log" python3 -u -m http.server --bind 127.0.0.1 0 --directory "$site"
+    echo "browser: $(COMETFALL_WEB_URL="$server_url" node tests/web/bench.mjs)"
+    echo "browser, phone held sideways: $(COMETFALL_WEB_URL="$server_url" \
         COMETFALL_BENCH_DEVICE="$phone" node tests/web/bench.mjs)"
-    echo "browser, phone's network, plain host: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
+    echo "browser, phone's network, plain host: $(COMETFALL_WEB_URL="$server_url" \
         COMETFALL_BENCH_DEVICE="$phone" COMETFALL_BENCH_NETWORK=mobile node tests/web/bench.mjs)"
-    echo "browser, phone's network, repeat visit: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
+    echo "browser, phone's network, repeat visit: $(COMETFALL_WEB_URL="$server_url" \
         COMETFALL_BENCH_DEVICE="$phone" COMETFALL_BENCH_NETWORK=mobile COMETFALL_BENCH_VISIT=repeat \
         node tests/web/bench.mjs)"
     stop_server
-    start_server python3 -u tools/web/serve_gzip.py
-    echo "browser, phone's network, compressing host: $(COMETFALL_WEB_URL="http://127.0.0.1:$port/" \
+    start_server "$out/bench-server.log" python3 -u tools/web/serve_gzip.py "$site"
+    echo "browser, phone's network, compressing host: $(COMETFALL_WEB_URL="$server_url" \
         COMETFALL_BENCH_DEVICE="$phone" COMETFALL_BENCH_NETWORK=mobile node tests/web/bench.mjs)"
     stop_server
-}
-
-# Prints the port the server says it serves on; fails while it has not.
-served_port() {
-    local port
-    port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$1" | head -n 1)
-    [[ -n "$port" ]] && echo "$port"
 }
 
 now_ms() { date +%s%3N; }

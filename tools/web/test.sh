@@ -19,13 +19,14 @@ set -euo pipefail
 source "$(dirname "$0")/../lib.sh"
 cd "$(dirname "$0")/../.."
 
-# wait_until, the one wait of the end-to-end scripts.
+# wait_until, the one wait of the end-to-end scripts, and the page's server.
 # shellcheck source=tests/e2e/lib.sh
 source tests/e2e/lib.sh
+# shellcheck source=tools/web/server.sh
+source tools/web/server.sh
 
 out=build/web
 jobs=${COMETFALL_JOBS:-2}
-server_pid=""
 
 # The fixed boards drawn by the Linux build of cometfall-frames, in a real
 # window under Xvfb: the lines the browser's must match (its pictures and
@@ -63,37 +64,13 @@ check_zip() {
     fi
 }
 
-stop_server() {
-    if [[ -n "$server_pid" ]]; then
-        kill "$server_pid" 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
-    fi
-}
-
-# Serves build/web on a free port of 127.0.0.1; sets `url`.
-start_server() {
-    local log="$out/server.log"
-    python3 -u -m http.server --bind 127.0.0.1 --directory "$out" 0 >"$log" 2>&1 &
-    server_pid=$!
-    trap stop_server EXIT
-    wait_until 30 "the web server's address" served_port "$log" >/dev/null
-    url="http://127.0.0.1:$(served_port "$log")/"
-}
-
-# Prints the port the server says it serves on; fails while it has not.
-served_port() {
-    local port
-    port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$1" | head -n 1)
-    [[ -n "$port" ]] && echo "$port"
-}
-
 # The cases in one engine. Firefox and WebKitGTK have WebGL only in a window:
 # they run on a virtual display of their own (Mesa's software rendering),
 # larger than the largest window the cases open.
 run_engine() {
     local runner=()
     [[ "$1" == chromium ]] || runner=(xvfb-run -a -s "-screen 0 1600x1200x24 -nolisten tcp")
-    COMETFALL_WEB_ENGINE="$1" COMETFALL_WEB_URL="$url" COMETFALL_WEB_DIR="$PWD/$out" \
+    COMETFALL_WEB_ENGINE="$1" COMETFALL_WEB_URL="$server_url" COMETFALL_WEB_DIR="$PWD/$out" \
         COMETFALL_BOARDS="$PWD/$out/boards-linux.txt" \
         CHROMIUM="$(command -v chromium)" "${runner[@]}" node tests/web/test.mjs
 }
@@ -105,7 +82,7 @@ main() {
     check_zip
     draw_linux_boards
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-    start_server
+    start_server "$out/server.log" python3 -u -m http.server --bind 127.0.0.1 --directory "$out" 0
     for engine in ${COMETFALL_WEB_ENGINES:-chromium firefox webkit}; do
         run_engine "$engine" || failed+=("$engine")
     done
