@@ -114,32 +114,14 @@ menu_case() {
 # The fixed boards drawn by the Debian build and by the portable one: every
 # picture, the trace and the lines printed for them the same bytes.
 frames_case() {
-    local dir="$tests/frames" picture different=0 kind
-    for kind in debian portable; do
-        rm -rf "${dir:?}/$kind"
-        mkdir -p "$dir/$kind"
-    done
+    local dir="$tests/frames" kind
     for kind in debian:debian portable:game; do
+        rm -rf "${dir:?}/${kind%:*}"
+        mkdir -p "$dir/${kind%:*}"
         tests/e2e/on_test_screen.sh "$out/${kind#*:}/tools/frames/cometfall-frames" assets \
             "$dir/${kind%:*}" >"$dir/${kind%:*}/lines.txt" || return 1
     done
-    for picture in "$dir/debian"/*.ppm; do
-        if [[ ! -f "$dir/portable/${picture##*/}" ]]; then
-            echo "missing: ${picture##*/}"
-            different=1
-        elif ! cmp -s "$picture" "$dir/portable/${picture##*/}"; then
-            echo "differs: ${picture##*/}"
-            different=1
-        else
-            echo "same: ${picture##*/}"
-        fi
-    done
-    compgen -G "$dir/debian/*.ppm" >/dev/null || { echo "no boards drawn"; return 1; }
-    cmp "$dir/debian/trace.txt" "$dir/portable/trace.txt" || different=1
-    echo "trace: $(wc -l <"$dir/debian/trace.txt") lines compared"
-    diff "$dir/debian/lines.txt" "$dir/portable/lines.txt" || different=1
-    echo "lines: $(grep -c '^board ' "$dir/debian/lines.txt") boards compared"
-    ((different == 0))
+    tests/e2e/compare_frames.sh "$dir/debian" "$dir/portable"
 }
 
 main() {

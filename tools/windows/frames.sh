@@ -13,43 +13,13 @@ windows_tool=$2
 assets=$3
 dir=$4
 driver=$5
-on_test_screen="$(dirname "$0")/../../tests/e2e/on_test_screen.sh"
-
-# The number of pixels that differ between two PPM pictures of one size.
-count_different() {
-    python3 - "$1" "$2" <<'PY'
-import sys
-a, b = (open(p, "rb").read() for p in sys.argv[1:3])
-if len(a) != len(b):
-    print("sizes differ:", len(a), len(b))
-else:
-    start = a.index(b"255\n") + 4
-    print(sum(a[i:i + 3] != b[i:i + 3] for i in range(start, len(a), 3)))
-PY
-}
+e2e="$(dirname "$0")/../../tests/e2e"
 
 mkdir -p "$dir/linux" "$dir/$driver"
 if [[ ! -s "$dir/linux/lines.txt" ]]; then
-    "$on_test_screen" "$linux_tool" "$assets" "$dir/linux" | grep -v '^driver ' >"$dir/linux/lines.txt"
+    "$e2e/on_test_screen.sh" "$linux_tool" "$assets" "$dir/linux" | grep -v '^driver ' >"$dir/linux/lines.txt"
 fi
 rm -f "$dir/$driver"/*
-"$on_test_screen" wine "$windows_tool" "$assets" "$dir/$driver" "$driver" |
+"$e2e/on_test_screen.sh" wine "$windows_tool" "$assets" "$dir/$driver" "$driver" |
     tr -d '\r' | grep -v '^driver ' >"$dir/$driver/lines.txt"
-different=0
-for picture in "$dir/linux"/*.ppm; do
-    name=${picture##*/}
-    if [[ ! -f "$dir/$driver/$name" ]]; then
-        echo "missing: $name"
-        different=1
-    elif ! cmp -s "$picture" "$dir/$driver/$name"; then
-        echo "differs: $name: $(count_different "$picture" "$dir/$driver/$name") pixels"
-        different=1
-    else
-        echo "same: $name"
-    fi
-done
-cmp "$dir/linux/trace.txt" "$dir/$driver/trace.txt" || different=1
-echo "trace: $(wc -l <"$dir/linux/trace.txt") lines compared"
-diff "$dir/linux/lines.txt" "$dir/$driver/lines.txt" || different=1
-echo "lines: $(grep -c '^board ' "$dir/linux/lines.txt") boards compared"
-((different == 0))
+"$e2e/compare_frames.sh" "$dir/linux" "$dir/$driver"
