@@ -13,7 +13,7 @@ export async function whiteOver(session, ticks) {
 }
 
 // Waits until a read of the canvas shows no bullet anywhere.
-async function noBullets(session) {
+export async function noBullets(session) {
     await waitUntil(async () => (await probe(session.page, "white")).found.length === 0,
         "every bullet gone through the top");
 }
@@ -47,24 +47,25 @@ export const flightTicks = Math.ceil(muzzleY / riseMode0) + 1;
 // got: those it owes for the time the browser had the page's thread.
 export const pressSlack = 10;
 
-// One click of button 1 in mode 0, held over the whole flight, with every
-// frame the page draws watched in the ship's column. What the frames say:
+// One press of button 1 in mode 0 (`press`, a click or a touch), held over
+// the whole flight until `release`, with every frame the page draws watched
+// in the ship's column. What the frames say:
 // "one" (exactly one shot, rising), "more" (a second disc, or a shot lower
 // than the one before: a second shot), "none" (frames that had a clear view
 // of the shot's path showed no shot), or "unseen" (no frame had a clear view:
 // the page drew too few frames of the flight, or comets stood in the way).
-async function clickAndWatch(session, x) {
+async function pressAndWatch(session, x, press, release) {
     const { page } = session;
     await page.evaluate((column) => window.watchColumn(column), x);
     const pressesBefore = await page.evaluate(() => window.pressTicks.length);
-    await page.mouse.down({ button: "left" });
+    await press();
     await waitUntil(() => page.evaluate((n) => window.pressTicks.length > n, pressesBefore), "the page to get the press");
     // The ticks written when the page got the press: the game takes it in
     // its next pass, after at most the few ticks it still owes (pressSlack).
     const pressed = await page.evaluate(() => window.pressTicks[window.pressTicks.length - 1]);
     const end = pressed + flightTicks + pressSlack;
     await waitUntil(() => page.evaluate((t) => window.traceTimes.length > t, end), "the shot's flight to end", 60000);
-    await page.mouse.up({ button: "left" });
+    await release();
     const frames = (await page.evaluate(() => window.endWatch())).filter(
         (f) => f.ticks >= pressed && f.ticks <= end);
     frames.sort((a, b) => a.frame - b.frame);
@@ -88,6 +89,24 @@ async function clickAndWatch(session, x) {
     if (sightings.some((f) => f.discs.length > 1) || !rising) return { seen: "more", detail };
     if (sightings.length > 0) return { seen: "one", detail };
     return { seen: viewed > 0 ? "none" : "unseen", detail };
+}
+
+// One shot in mode 0 from one press, decided by the first press whose
+// flight a frame saw with a clear view: pressed again only while the flights
+// go unseen, never after one that was seen, with or without its shot.
+export async function firstShotSeen(session, x, press, release) {
+    const tries = [];
+    for (let i = 0; i < 5; i++) {
+        const watched = await pressAndWatch(session, x, press, release);
+        tries.push(`${watched.seen}: ${watched.detail}`);
+        if (watched.seen !== "unseen") {
+            const said = i === 0 ? "first press" : `press ${i + 1}, the ones before unseen`;
+            return [watched.seen === "one", `${said}; ${tries.join(" | ")}`];
+        }
+        console.log(`  (flight ${i + 1} unseen: ${watched.detail}; pressing again)`);
+        await noBullets(session);
+    }
+    return [false, `no flight seen in ${tries.length} presses; ${tries.join(" | ")}`];
 }
 
 // How far the comets fall per tick, after `press` (when given: a click or a
@@ -141,20 +160,8 @@ export default async function controlCases(browser) {
 
     await check("the first click of a page fires one shot in mode 0, and holding fires no more", async () => {
         await moveShip(session, x, 560);
-        // Clicked again only while the flights go unseen: a flight that was
-        // watched decides.
-        const tries = [];
-        for (let i = 0; i < 5; i++) {
-            const watched = await clickAndWatch(session, x);
-            tries.push(`${watched.seen}: ${watched.detail}`);
-            if (watched.seen !== "unseen") {
-                const said = i === 0 ? "first click" : `click ${i + 1}, the ones before unseen`;
-                return [watched.seen === "one", `${said}; ${tries.join(" | ")}`];
-            }
-            console.log(`  (flight ${i + 1} unseen: ${watched.detail}; clicking again)`);
-            await noBullets(session);
-        }
-        return [false, `no flight seen in ${tries.length} clicks; ${tries.join(" | ")}`];
+        return firstShotSeen(session, x, () => page.mouse.down({ button: "left" }),
+            () => page.mouse.up({ button: "left" }));
     });
 
     await check("button 1 fires, button 2 cycles the weapon mode", async () => {

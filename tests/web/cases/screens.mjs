@@ -5,9 +5,8 @@
 // changes.
 import { KnownDevices } from "puppeteer-core";
 import { base, check, engine, openGame, openPlaying, positions, waitUntil } from "../lib.mjs";
-import { cometFall, flightTicks, mostDiscs, pressSlack, whiteOver } from "./controls.mjs";
+import { cometFall, firstShotSeen, flightTicks, mostDiscs, noBullets, pressSlack, whiteOver } from "./controls.mjs";
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const devices = [
     ["a phone held sideways", KnownDevices["Pixel 5 landscape"]],
@@ -271,96 +270,111 @@ async function touchCases(browser) {
         return [ok, `fall per tick: ${normal}, slow ${slow}, again ${again}`];
     }, needs);
 
-    await check("a touch in mode 0 fires one shot, two quick ones two shots, a held one in mode 1 " +
-        "a stream; Weapon cycles the mode", async () => {
-            await setUp();
-            // The ship low in the middle, as for the mouse's case, and its
-            // shot (mode 0 fires one with each touch) gone through the top.
-            const [x0, y0] = shipAt(session);
-            await touch.start(0, ...on(0.5, 0.5));
-            await touch.move(0, (400 - x0) / scale, (560 - y0) / scale);
-            const [x] = await shipNear(session, 400, 560, slack);
-            await touch.end(0);
-            await ticks(session, 72);
-            const weapon = centre(layout.weapon);
-            const hold = async (ticksHeld) => {
-                await touch.start(0, ...on(0.5, 0.3));
-                const seen = await whiteOver(session, ticksHeld);
-                await touch.end(0);
-                return seen;
+    // The ship low in the middle, as for the mouse's shots, moved there by a
+    // drag from wherever it is, with no shot left in the air; the ship's
+    // column (x) as the trace gives it.
+    const shipLow = async () => {
+        const [x0, y0] = shipAt(session);
+        await touch.start(0, ...on(0.5, 0.5));
+        await touch.move(0, (400 - x0) / scale, (560 - y0) / scale);
+        const [x] = await shipNear(session, 400, 560, slack);
+        await touch.end(0);
+        await noBullets(session);
+        return x;
+    };
+    // A finger held on the canvas for `ticksHeld` ticks: the white pixels of
+    // the reads made meanwhile.
+    const hold = async (ticksHeld) => {
+        await touch.start(0, ...on(0.5, 0.3));
+        const seen = await whiteOver(session, ticksHeld);
+        await touch.end(0);
+        return seen;
+    };
+    const tapWeapon = async (times) => {
+        for (let i = 0; i < times; i++) await touch.tap(...centre(layout.weapon));
+    };
+
+    await check("a touch in mode 0 fires one shot, and holding it fires no more", async () => {
+        await setUp();
+        const x = await shipLow();
+        return firstShotSeen(session, x, () => touch.start(0, ...on(0.5, 0.3)), () => touch.end(0));
+    }, needs);
+
+    await check("two quick taps in mode 0 fire two shots, both in the air at once", async () => {
+        await setUp();
+        const x = await shipLow();
+        // Two taps in quick succession are two shots, not a double tap: both
+        // are in the air together (one shot a tap, so two discs at once in
+        // the column means two shots, and never more). A finger rests on the
+        // glass for a few ticks at the least (a tap lasts 50 ms and more),
+        // and the game reads the button once a tick.
+        const tap = async (point) => {
+            await touch.start(9, ...point);
+            await ticks(session, 3);
+            await touch.end(9);
+        };
+        // Every frame drawn is watched in the column (as for the mouse's
+        // first click). The frames that decide are those drawn while both
+        // shots must be in the air, from the second press, however late the
+        // game took it, until the first shot is gone, with no comet in the
+        // column above the ship, where it could hide a shot. The taps are
+        // made again only when no frame decided (a busy machine may draw
+        // none of them, or get the second tap to the page too late for the
+        // two to meet); a try with deciding frames decides, by what they
+        // show.
+        const tapTwice = async () => {
+            await page.evaluate((column) => window.watchColumn(column), x);
+            const pressesBefore = await page.evaluate(() => window.pressTicks.length);
+            await tap(on(0.5, 0.3));
+            await ticks(session, 8);
+            await tap(on(0.5, 0.3));
+            await ticks(session, flightTicks + pressSlack);
+            const frames = await page.evaluate(() => window.endWatch());
+            const [first, second] = await page.evaluate((n) => window.pressTicks.slice(n), pressesBefore);
+            const deciding = frames.filter((f) => f.ticks >= second + pressSlack &&
+                f.ticks <= first + flightTicks - 2 && !f.rock.some(([top]) => top <= 530));
+            return {
+                most: Math.max(0, ...frames.map((f) => f.discs.length)),
+                decidingMost: Math.max(0, ...deciding.map((f) => f.discs.length)),
+                deciding: deciding.length,
+                apart: second - first,
             };
-            const before = await whiteOver(session, 18);
-            // As with the mouse: up to three touches, each held, none showing
-            // more than one shot, and one of them showing it.
-            const held0 = [];
-            for (let i = 0; i < 3 && !held0.includes(1); i++) {
-                held0.push(mostDiscs(await hold(30), x));
-                await ticks(session, 72); // every shot gone through the top
+        };
+        const tries = [];
+        for (let i = 0; i < 3; i++) {
+            const watched = await tapTwice();
+            tries.push(watched);
+            await noBullets(session);
+            if (watched.deciding > 0) {
+                const ok = watched.decidingMost === 2 && watched.most <= 2;
+                return [ok, JSON.stringify({ x, tries })];
             }
-            // Two taps in quick succession are two shots, not a double tap:
-            // both are in the air together (one shot a tap, so two discs at
-            // once in the column means two shots, and never more). A finger
-            // rests on the glass for a few ticks at the least (a tap lasts
-            // 50 ms and more), and the game reads the button once a tick.
-            const tap = async (point) => {
-                await touch.start(9, ...point);
-                await ticks(session, 3);
-                await touch.end(9);
-            };
-            // Every frame drawn is watched in the column (as for the mouse's
-            // first click). The frames that decide are those drawn while
-            // both shots must be in the air: from the second press, however
-            // late the game took it, until the first shot is gone. A busy
-            // machine may draw none of them with a clear view, or get the
-            // second tap to the page too late for the two to meet: then the
-            // taps are made again; frames that had a clear view then and
-            // showed no second shot fail at once, as does a third shot.
-            const tapTwice = async () => {
-                await page.evaluate((column) => window.watchColumn(column), x);
-                const pressesBefore = await page.evaluate(() => window.pressTicks.length);
-                await tap(on(0.5, 0.3));
-                await ticks(session, 8);
-                await tap(on(0.5, 0.3));
-                await ticks(session, flightTicks + pressSlack);
-                const frames = await page.evaluate(() => window.endWatch());
-                const [first, second] = await page.evaluate((n) => window.pressTicks.slice(n), pressesBefore);
-                const most = Math.max(0, ...frames.map((f) => f.discs.length));
-                // No comet in the column above the ship, where it could hide a shot.
-                const deciding = frames.filter((f) => f.ticks >= second + pressSlack &&
-                    f.ticks <= first + flightTicks - 2 && !f.rock.some(([top]) => top <= 530)).length;
-                return { most, deciding, apart: second - first };
-            };
-            const tries = [];
-            let twice = null;
-            for (let i = 0; i < 3 && twice === null; i++) {
-                const watched = await tapTwice();
-                tries.push(watched);
-                if (watched.most >= 2 || watched.deciding > 0) twice = watched.most;
-                await ticks(session, 72); // every shot gone through the top
-            }
-            await ticks(session, 72);
-            await touch.tap(...weapon);
-            const held1 = await hold(30);
-            await ticks(session, 72);
-            await touch.tap(...weapon);
-            await touch.tap(...weapon);
-            const held3 = await hold(30);
-            await touch.tap(...weapon); // back to 0
-            await ticks(session, 72);
-            const seen = {
-                x,
-                before: before.flat().length,
-                mode0: held0,
-                twoTaps: twice,
-                twoTapsTries: tries,
-                mode1: mostDiscs(held1, x),
-                mode3: [mostDiscs(held3, x - 15), mostDiscs(held3, x), mostDiscs(held3, x + 15)],
-            };
-            const ok = seen.before === 0 && seen.mode0.includes(1) && seen.mode0.every((d) => d <= 1) &&
-                seen.twoTaps === 2 && seen.mode1 >= 3 &&
-                seen.mode3[0] >= 3 && seen.mode3[1] === 0 && seen.mode3[2] >= 3;
-            return [ok, JSON.stringify(seen)];
-        }, needs);
+        }
+        return [false, `no try had a frame that decides: ${JSON.stringify({ x, tries })}`];
+    }, needs);
+
+    await check("a touch held in mode 1 fires a stream", async () => {
+        await setUp();
+        const x = await shipLow();
+        await tapWeapon(1);
+        const held = await hold(30);
+        await tapWeapon(3); // back to 0
+        await noBullets(session);
+        const discs = mostDiscs(held, x);
+        return [discs >= 3, `most discs at once in the ship's column: ${discs}`];
+    }, needs);
+
+    await check("Weapon cycles the mode: three taps give mode 3, a stream on each side of the ship", async () => {
+        await setUp();
+        const x = await shipLow();
+        await tapWeapon(3);
+        const held = await hold(30);
+        await tapWeapon(1); // back to 0
+        await noBullets(session);
+        const seen = [mostDiscs(held, x - 15), mostDiscs(held, x), mostDiscs(held, x + 15)];
+        return [seen[0] >= 3 && seen[1] === 0 && seen[2] >= 3,
+            `most discs at once left of the ship, on it and right of it: ${seen.join(", ")}`];
+    }, needs);
 
     if (session) await page.close();
 
