@@ -209,36 +209,11 @@ check_lintian() {
         fail "lintian finds the game unhardened: $(grep 'hardening-' "$scratch/lintian.log")"
 }
 
-# The hardening of the game, by hardening-check, its code and its compile
-# command.
+# The hardening of the game (hardening_probe.sh, as the portable build's test
+# runs it) and its compile command.
 check_hardening() {
-    # PIE, stack protector, fortify, RELRO and immediate binding. Control-flow
-    # protection cannot be marked on the binary on Debian 12: its C library's
-    # start-up files carry no CET note, so the linker leaves the note off and
-    # hardening-check cannot tell. What it can be checked by is the code: main,
-    # compiled with -fcf-protection, begins with an endbr64 landing pad.
-    # Debian 13's hardening-check also asks for arm64's branch protection (BTI and
-    # PAC), which other architectures do not have.
-    hardening_options=(--nocfprotection)
-    hardening_help=$(hardening-check --help 2>&1 || true)
-    if [[ $arch != arm64 && $hardening_help == *--nobranchprotection* ]]; then
-        hardening_options+=(--nobranchprotection)
-    fi
-    hardening-check "${hardening_options[@]}" "$root/usr/lib/games/cometfall/cometfall" >"$scratch/hardening.log" 2>&1 ||
-        fail "hardening-check: $(cat "$scratch/hardening.log")"
-    if [[ $arch == amd64 ]]; then
-        packaged_game=$root/usr/lib/games/cometfall/cometfall
-        entry=$(readelf -h "$packaged_game" | awk '/Entry point address/ { print $4 }')
-        # _start hands main to the C library as the address it loads into %rdi.
-        main_address=$(objdump -d --no-show-raw-insn --start-address="$entry" \
-            --stop-address=$((entry + 64)) "$packaged_game" |
-            awk '!found && /lea .*\(%rip\),%rdi/ { print "0x" $(NF - 1); found = 1 }')
-        [[ -n $main_address ]] || fail "could not find main from the entry point $entry"
-        first=$(objdump -d --no-show-raw-insn --start-address="$main_address" \
-            --stop-address=$((main_address + 4)) "$packaged_game" |
-            awk -F'\t' '!found && /^ +[0-9a-f]+:/ { print $2; found = 1 }')
-        [[ $first == endbr64* ]] || fail "main begins with '$first', not endbr64: no control-flow protection"
-    fi
+    "$(dirname "${BASH_SOURCE[0]}")/hardening_probe.sh" "$root/usr/lib/games/cometfall/cometfall" "$arch" \
+        >"$scratch/hardening.log" 2>&1 || fail "hardening: $(cat "$scratch/hardening.log")"
     # Stack-clash protection only shows in functions with large frames, which
     # the game has none of: its compile commands must carry the flag.
     compile_command=$(awk '/"command":/ { command = $0 } /"file":.*\/src\/shell\/main\.cpp"/ { print command }' \

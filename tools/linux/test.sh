@@ -21,7 +21,7 @@
 #     game is and as the Debian build is are the same pixels, their trace
 #     and printed lines the same bytes;
 #   - the program's libraries (ldd, readelf) and symbol versions (objdump -T);
-#   - its hardening (hardening-check, readelf);
+#   - its hardening (tests/package/hardening_probe.sh, as the Debian package's);
 #   - reproducibility: two more builds, at other paths, times, umasks and
 #     time zones, give the same tarball (COMETFALL_LINUX_QUICK=1 leaves it out).
 set -euo pipefail
@@ -71,20 +71,6 @@ libraries_case() {
     [[ $(printf '%s\n%s\n' "$newest" "$newest_glibc" | sort -V | tail -n 1) == "$newest_glibc" ]] ||
         { echo "the program asks for GLIBC_$newest, newer than $newest_glibc"; return 1; }
     echo "newest C library version asked for: GLIBC_$newest (at most $newest_glibc)"
-}
-
-# PIE, stack protector, fortify, full RELRO (hardening-check, as the Debian
-# package's test runs it) and a stack that is not executable.
-hardening_case() {
-    local program=$1 options=(--nocfprotection) stack
-    [[ $(hardening-check --help 2>&1 || true) != *--nobranchprotection* ]] ||
-        options+=(--nobranchprotection)
-    hardening-check "${options[@]}" "$program" || { echo "hardening-check fails"; return 1; }
-    stack=$(readelf -lW "$program" | awk '$1 == "GNU_STACK" { print $7 }')
-    echo "GNU_STACK flags: $stack"
-    [[ $stack == RW ]] || { echo "the stack is not just readable and writable"; return 1; }
-    readelf -dW "$program" | grep -E '\((FLAGS|FLAGS_1|BIND_NOW)\)'
-    readelf -dW "$program" | grep -qE '\(FLAGS_1\).*\bNOW\b' || { echo "no immediate binding"; return 1; }
 }
 
 # The menu entry's scripts, for a player whose home is a scratch folder and
@@ -157,7 +143,7 @@ main() {
     run_case "menu entry" menu_case "$unpacked"
     run_case "frames" frames_case
     run_case "libraries" libraries_case "$game"
-    run_case "hardening" hardening_case "$game"
+    run_case "hardening" tests/package/hardening_probe.sh "$game"
     if [[ -z "${COMETFALL_LINUX_QUICK:-}" ]]; then
         run_case "reproducible" tools/reproducible.sh linux "${tarball#"$out"/}"
     fi
