@@ -32,8 +32,6 @@ cd "$root"
 out=build/linux
 tests="$out/test"
 jobs=${COMETFALL_JOBS:-2}
-only=${1:-}
-case_logs="$tests/logs"
 unpacked_root=""
 
 # The libraries of the system the game may load, as README.txt lists them.
@@ -113,7 +111,7 @@ frames_case() {
 main() {
     local build_start version tarball game xtool name
     tools/install-deps.sh --linux-test
-    mkdir -p "$tests/logs"
+    start_cases "$tests/logs" "${1:-}"
     build_start=$SECONDS
     tools/linux/build.sh
     echo "Linux build: $((SECONDS - build_start)) s"
@@ -151,4 +149,4 @@ main() {
     end_cases
 }
 
-main
+main "$@"

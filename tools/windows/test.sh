@@ -37,8 +37,6 @@ cd "$root"
 out=build/windows
 tests="$out/test"
 jobs=${COMETFALL_JOBS:-2}
-only=${1:-}
-case_logs="$tests/logs"
 # The licences the zip carries (tools/windows/build.sh), each with words of
 # its own; tools/windows/installer.sh checks that the install puts every file
 # of the zip in place.
@@ -79,7 +77,7 @@ unit_case() {
 main() {
     local build_start exe zip setup folder unit program
     tools/install-deps.sh --windows-test
-    mkdir -p "$tests/logs"
+    start_cases "$tests/logs" "${1:-}"
     build_start=$SECONDS
     tools/windows/build.sh
     echo "Windows build: $((SECONDS - build_start)) s"
@@ -134,4 +132,4 @@ main() {
     end_cases
 }
 
-main
+main "$@"
