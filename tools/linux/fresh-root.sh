@@ -5,7 +5,7 @@
 # the game, the OpenGL library and its Mesa driver, the X11 client libraries,
 # and the test's Xvfb, xdotool and ps. No Allegro, no compiler. The tarball
 # (tools/linux/build.sh) is unpacked there and its command played as
-# tools/linux/launcher.sh plays it: no display, --version, then the window,
+# tools/linux/cases/command.sh plays it: no display, --version, then the window,
 # the trace following the pointer, no Allegro or libpng loaded, and a close
 # request ending it with 0. The X11 helper of the test is built here as the
 # game is, with the static libraries, so that it needs no more than the game.
@@ -86,18 +86,18 @@ if grep -E '^(liballegro.*|gcc(-[0-9]+)?|g\+\+(-[0-9]+)?|cpp(-[0-9]+)?|clang.*|l
 fi
 echo "no Allegro, no compiler; libpng: $(grep -E '^libpng' <<<"$installed" | tr '\n' ' ' || echo none)"
 
-# The test's files where launcher.sh finds them, and the unpacked game.
+# The test's files where cases/command.sh finds them, and the unpacked game.
 test_dir=$root/root/cometfall
-mkdir -p "$test_dir/tools/linux" "$test_dir/tests/e2e" "$test_dir/packaging" "$test_dir/assets" \
+mkdir -p "$test_dir/tools/linux/cases" "$test_dir/tests/e2e" "$test_dir/packaging" "$test_dir/assets" \
     "$root/root/games"
-cp tools/linux/launcher.sh "$test_dir/tools/linux/"
+cp tools/linux/cases/command.sh "$test_dir/tools/linux/cases/"
 cp tests/e2e/lib.sh tests/e2e/driver_lines.sh "$test_dir/tests/e2e/"
 cp packaging/no-display.txt "$test_dir/packaging/"
 cp assets/images.txt "$test_dir/assets/"
 cp build/linux/fresh-root/xtool/tests/e2e/e2e_xtool "$test_dir/xtool"
 tar -xzf "$tarball" -C "$root/root/games"
 
-in_root /bin/bash /root/cometfall/tools/linux/launcher.sh \
+in_root /bin/bash /root/cometfall/tools/linux/cases/command.sh \
     "/root/games/cometfall-$version" /root/cometfall/xtool "$version"
 stage "the game played"
 echo "== in all: $((SECONDS - start)) s"

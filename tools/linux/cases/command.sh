@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The command `cometfall` of the unpacked portable game, as a player starts it:
-#   tools/linux/launcher.sh <unpacked folder> <xtool binary> <version>
+#   tools/linux/cases/command.sh <unpacked folder> <xtool binary> <version>
 #   - without a display, it says so in the one sentence of
 #     packaging/no-display.txt and ends with status 255, starting nothing;
 #   - --version names the version;
@@ -11,9 +11,9 @@
 # It needs bash, ps, Xvfb and xdotool, and runs in a fresh root too
 # (tools/linux/fresh-root.sh).
 set -euo pipefail
-tests_e2e="$(cd "$(dirname "$0")/../../tests/e2e" && pwd)"
-no_display_file="$(cd "$(dirname "$0")/../.." && pwd)/packaging/no-display.txt"
-# shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
+tests_e2e="$(cd "$(dirname "$0")/../../../tests/e2e" && pwd)"
+no_display_file="$(cd "$(dirname "$0")/../../.." && pwd)/packaging/no-display.txt"
+# shellcheck source-path=SCRIPTDIR source=../../../tests/e2e/lib.sh
 source "$tests_e2e/lib.sh"
 unpacked=$(realpath "$1")
 e2e_init "" "$2" "$unpacked"
