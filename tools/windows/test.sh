@@ -64,16 +64,6 @@ stop_wine() {
     [[ -z "${WINEPREFIX:-}" ]] || wineserver -k 2>/dev/null || true
 }
 
-# One GoogleTest program under Wine (in Xvfb: Allegro's system driver opens
-# no window here, but the drawing tests' one does). It passed when GoogleTest
-# says all of its tests passed.
-unit_case() {
-    local output
-    output=$(tests/e2e/on_test_screen.sh wine "$1" 2>&1) || true
-    echo "$output"
-    grep -q '^\[  PASSED  \] [0-9]* test' <<<"$output" && ! grep -q '^\[  FAILED  \]' <<<"$output"
-}
-
 main() {
     local build_start exe zip setup folder unit program
     tools/install-deps.sh --windows-test
@@ -102,7 +92,7 @@ main() {
 
     for program in "$out"/game/tests/*/*.exe; do
         unit=${program##*/}
-        run_case "unit ${unit%.exe}" unit_case "$program"
+        run_case "unit ${unit%.exe}" tools/windows/unit.sh "$program"
     done
     # The game from the zip, as a player unpacks it.
     rm -rf "$tests/unzipped"
