@@ -58,7 +58,7 @@ TEST_F(EventPassTest, EventWithoutAnActionOnlyCountsTowardsTheHitPeriod) {
         hit_period_count = 5;
         const auto before = std::make_unique<GameState>(game);
 
-        run_pass(game, e.ev);
+        pass_with(game, e.ev);
 
         EXPECT_EQ(hit_period_count, 6);
         // Every field the game logic reads or writes, by name (the
@@ -78,7 +78,7 @@ TEST_F(EventPassTest, EveryKindOfEventCountsOnce) {
     for (const NamedEvent& e : all_kinds_of_event()) {
         SCOPED_TRACE(e.name);
         hit_period_count = 41;
-        run_pass(game, e.ev);
+        pass_with(game, e.ev);
         EXPECT_EQ(hit_period_count, 42);
     }
 }
@@ -93,7 +93,7 @@ TEST_F(EventPassTest, OnlyTimerEventsMakeAFrameDue) {
     for (const NamedEvent& e : all_kinds_of_event()) {
         SCOPED_TRACE(e.name);
         game.redraw = false;
-        run_pass(game, e.ev);
+        pass_with(game, e.ev);
         EXPECT_EQ(game.redraw, e.ev.type == ALLEGRO_EVENT_TIMER);
     }
 }
@@ -125,7 +125,7 @@ TEST_F(EventPassTest, PointerMotionPutsTheShipExactlyOnThePointerWithoutClamping
 TEST_F(EventPassTest, WindowCloseEndsTheLoopWithoutATickButStillEndsTheHitPeriod) {
     ship_hit = true;
     hit_period_count = 119;
-    run_pass(game, event_of(ALLEGRO_EVENT_DISPLAY_CLOSE));
+    pass_with(game, event_of(ALLEGRO_EVENT_DISPLAY_CLOSE));
     EXPECT_TRUE(game.done);
     EXPECT_FALSE(ship_hit) << "the closing pass was the 120th";
     EXPECT_EQ(hit_period_count, 0);
@@ -154,11 +154,11 @@ TEST_F(HitPeriodTest, PeriodEndsAtTheEndOfThe120thPassAfterTheHitWhateverTheEven
         EXPECT_TRUE(ship_hit);
         EXPECT_EQ(hit_period_count, 0) << "the hit restarts the count within its own pass";
         for (int pass = 1; pass <= 119; ++pass) {
-            run_pass(game, e.ev);
+            pass_with(game, e.ev);
         }
         EXPECT_TRUE(ship_hit) << "still protected after 119 passes";
         EXPECT_EQ(hit_period_count, 119);
-        run_pass(game, e.ev);
+        pass_with(game, e.ev);
         EXPECT_FALSE(ship_hit) << "the 120th pass ends the period";
         EXPECT_EQ(hit_period_count, 0);
         // Reset the scene for the next kind of event.
@@ -228,7 +228,7 @@ TEST_F(ButtonTest, InHeldModesThePressFiresNothingAndEveryPassWithButtonOneDownF
             SCOPED_TRACE(testing::Message() << "buttons held " << h.buttons);
             const int before = live_bullets();
             key(h.buttons);
-            run_pass(game, mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 0, 0, 1), h.buttons);
+            pass_with(game, mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_UP, 0, 0, 1), h.buttons);
             EXPECT_EQ(live_bullets(), before + (h.fires ? 2 : 0));
         }
     }

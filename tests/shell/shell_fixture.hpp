@@ -7,7 +7,7 @@
 // Presses button 2 until the given weapon mode is in force.
 inline void select_mode(GameState& game, int mode) {
     while (game.weapon != mode) {
-        run_pass(game, mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 0, 0, 2));
+        pass_with(game, mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 0, 0, 2));
     }
 }
 
@@ -27,13 +27,13 @@ template <class Base> class PassFixture : public Base {
     }
 
     // One pass each; `held` is the button mask polled before the event.
-    void timer(int held = 0) { run_pass(this->game, event_of(ALLEGRO_EVENT_TIMER), held); }
-    void key(int held = 0) { run_pass(this->game, event_of(ALLEGRO_EVENT_KEY_DOWN), held); }
+    void timer(int held = 0) { pass_with(this->game, event_of(ALLEGRO_EVENT_TIMER), held); }
+    void key(int held = 0) { pass_with(this->game, event_of(ALLEGRO_EVENT_KEY_DOWN), held); }
     void press(unsigned button, int held = 0) {
-        run_pass(this->game, mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 0, 0, button), held);
+        pass_with(this->game, mouse_event(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN, 0, 0, button), held);
     }
     void point(int x, int y, int held = 0) {
-        run_pass(this->game, mouse_event(ALLEGRO_EVENT_MOUSE_AXES, x, y, 0), held);
+        pass_with(this->game, mouse_event(ALLEGRO_EVENT_MOUSE_AXES, x, y, 0), held);
     }
     void select_mode(int mode) { ::select_mode(this->game, mode); }
     int live_bullets() const { return ::live_bullets(this->game.bullets, bullet_count); }

@@ -26,25 +26,12 @@ void script_random(std::vector<int> values) {
     comet_random = scripted_value;
 }
 
-ALLEGRO_EVENT event_of(ALLEGRO_EVENT_TYPE type) {
-    ALLEGRO_EVENT ev{};
-    ev.type = type;
-    return ev;
-}
-
 ALLEGRO_EVENT mouse_event(ALLEGRO_EVENT_TYPE type, int x, int y, unsigned button) {
     ALLEGRO_EVENT ev = event_of(type);
     ev.mouse.x = x;
     ev.mouse.y = y;
     ev.mouse.button = button;
     return ev;
-}
-
-void run_pass(GameState& game, const ALLEGRO_EVENT& ev, int buttons_held) {
-    game.state = ALLEGRO_MOUSE_STATE{};
-    game.state.buttons = buttons_held;
-    game.ev = ev;
-    handle_event(game);
 }
 
 void fly(Comet& comet, int x, int y) {

@@ -2,6 +2,7 @@
 
 #include "comets/collisions.hpp"
 #include "shell/game.hpp"
+#include "shell/given_events.hpp"
 #include "shell/process_values.hpp"
 
 #include <allegro5/allegro.h>
@@ -31,14 +32,9 @@ inline constexpr auto case_name = [](const auto& info) { return std::string(info
 // A scripted random source for spawn_comets: returns the given values in turn.
 void script_random(std::vector<int> values);
 
-// Events as the queue hands them to a loop pass. Only the fields the game
-// reads are filled: the type, and for mouse events the pointer and button.
-ALLEGRO_EVENT event_of(ALLEGRO_EVENT_TYPE type);
+// A mouse event as the queue hands it to a loop pass (event_of, with the
+// pointer and the button the game reads). Loop passes with it: pass_with.
 ALLEGRO_EVENT mouse_event(ALLEGRO_EVENT_TYPE type, int x, int y, unsigned button);
-
-// One loop pass after the wait: the mouse as polled before the event has the
-// button mask `buttons_held` (bit 0: button 1 down), then handle_event.
-void run_pass(GameState& game, const ALLEGRO_EVENT& ev, int buttons_held = 0);
 
 // A comet in flight at (x, y) in this slot.
 void fly(Comet& comet, int x, int y);

@@ -39,6 +39,7 @@
 #include "boards.hpp"
 #include "comets/collisions.hpp"
 #include "shell/game.hpp"
+#include "shell/given_events.hpp"
 #include "shell/process_values.hpp"
 #include "shell/window_scale.hpp"
 
@@ -60,20 +61,6 @@ int fixed_random() {
     return static_cast<int>((random_state >> 1) & 0x7fffffffu);
 }
 
-ALLEGRO_EVENT event_of(ALLEGRO_EVENT_TYPE type) {
-    ALLEGRO_EVENT ev{};
-    ev.type = type;
-    return ev;
-}
-
-// One loop pass with `ev`, the mouse polled before it holding `buttons`.
-void pass(GameState& game, const ALLEGRO_EVENT& ev, int buttons) {
-    game.state = ALLEGRO_MOUSE_STATE{};
-    game.state.buttons = buttons;
-    game.ev = ev;
-    handle_event(game);
-}
-
 // `ticks` ticks of play: the pointer goes round an ellipse, button 1 is held
 // for the first half of every second and clicked each quarter second, and
 // button 2 changes the weapon mode every three seconds.
@@ -84,18 +71,18 @@ void play(GameState& game, int ticks) {
         move.mouse.x = 400 + (phase < 120 ? phase * 3 - 180 : 540 - phase * 3);
         move.mouse.y = 450 + (t / 7) % 120;
         const int held = t % 60 < 30 ? 1 : 0;
-        pass(game, move, held);
+        pass_with(game, move, held);
         if (t % 15 == 0) {
             ALLEGRO_EVENT click = event_of(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN);
             click.mouse.button = 1;
-            pass(game, click, held);
+            pass_with(game, click, held);
         }
         if (t % 180 == 179) {
             ALLEGRO_EVENT next = event_of(ALLEGRO_EVENT_MOUSE_BUTTON_DOWN);
             next.mouse.button = 2;
-            pass(game, next, held);
+            pass_with(game, next, held);
         }
-        pass(game, event_of(ALLEGRO_EVENT_TIMER), held);
+        pass_with(game, event_of(ALLEGRO_EVENT_TIMER), held);
     }
 }
 
