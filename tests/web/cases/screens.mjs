@@ -353,24 +353,27 @@ async function touchCases(browser) {
         return [false, `no try had a frame that decides: ${JSON.stringify({ x, tries })}`];
     }, needs);
 
-    await check("a touch held in mode 1 fires a stream", async () => {
+    // A finger held for 30 ticks in weapon mode `mode`, reached by tapping
+    // Weapon from mode 0 and left by tapping it round to 0 again: the ship's
+    // column and the reads made while the finger was down.
+    const heldInMode = async (mode) => {
         await setUp();
         const x = await shipLow();
-        await tapWeapon(1);
+        await tapWeapon(mode);
         const held = await hold(30);
-        await tapWeapon(3); // back to 0
+        await tapWeapon(4 - mode);
         await noBullets(session);
+        return [x, held];
+    };
+
+    await check("a touch held in mode 1 fires a stream", async () => {
+        const [x, held] = await heldInMode(1);
         const discs = mostDiscs(held, x);
         return [discs >= 3, `most discs at once in the ship's column: ${discs}`];
     }, needs);
 
     await check("Weapon cycles the mode: three taps give mode 3, a stream on each side of the ship", async () => {
-        await setUp();
-        const x = await shipLow();
-        await tapWeapon(3);
-        const held = await hold(30);
-        await tapWeapon(1); // back to 0
-        await noBullets(session);
+        const [x, held] = await heldInMode(3);
         const seen = [mostDiscs(held, x - 15), mostDiscs(held, x), mostDiscs(held, x + 15)];
         return [seen[0] >= 3 && seen[1] === 0 && seen[2] >= 3,
             `most discs at once left of the ship, on it and right of it: ${seen.join(", ")}`];
