@@ -340,8 +340,9 @@ async function touchCases(browser) {
                 apart: second - first,
             };
         };
+        // As many tries as the one shot's case (firstShotSeen) gives.
         const tries = [];
-        for (let i = 0; i < 3; i++) {
+        for (let i = 0; i < 5; i++) {
             const watched = await tapTwice();
             tries.push(watched);
             await noBullets(session);
