@@ -32,6 +32,8 @@ owner_pid="" # the process that owns the game's window (find_window_owner)
 wm_pid=""
 game_dir=""
 window_id=""
+client_x=0 # where the game draws in its window (find_client_area)
+client_y=0
 
 # Ends a child process: politely first, so that Xvfb removes its lock file.
 stop_process() {
@@ -271,9 +273,20 @@ find_window_owner() { owner_pid=$game_pid; }
 # the same here; the Windows tests take the one Windows recorded.
 game_exit_status() { echo "$1"; }
 
+# Where the game draws in its X window: client_x and client_y, from the
+# window's top left, and window_w and window_h, its size. Here the whole
+# window; under Wine a window the desktop may resize keeps a thin frame of
+# Wine's own around it, and the Windows tests measure it
+# (tools/windows/game.sh), failing while it is not yet known.
+find_client_area() {
+    client_x=0
+    client_y=0
+}
+
 # Waits for the game's window and then for its first trace line: the window
 # appears before the mouse is hooked up, the first tick comes after. Sets
-# window_id, window_w, window_h, window_x, window_y.
+# window_id, window_w, window_h (the size of the game's drawing), window_x,
+# window_y (the X window's top left on the screen), client_x, client_y.
 wait_window() {
     local geometry
     find_window_owner
@@ -281,6 +294,7 @@ wait_window() {
         fail "the game showed no window within 30 s"
     # shellcheck disable=SC2034 # read by the scripts that source this file
     read -r window_id window_w window_h window_x window_y <<<"$geometry"
+    wait_until 30 "the game's drawing did not settle in its window" find_client_area
     wait_until 30 "no trace line" game_wrote_a_line
 }
 
@@ -300,9 +314,9 @@ close_game_cleanly() {
     expect_no_own_words "$game_dir/stderr" "the game wrote to stderr"
 }
 
-# Moves the pointer to (x, y) inside the game's window.
+# Moves the pointer to (x, y) of the game's drawing in its window.
 move_pointer() {
-    xdotool mousemove --window "$window_id" "$1" "$2"
+    xdotool mousemove --window "$window_id" $((client_x + $1)) $((client_y + $2))
 }
 
 # Number of position lines ("x:y") the game has written so far.

@@ -47,22 +47,7 @@ expect_pointer <<'TABLE'
 TABLE
 note "1600x1000: the board between two black bars, a bar counts as the board's edge"
 
-# The buttons, as in clicks.sh (X button 3 is the game's button 2, the next
-# weapon mode; X button 2 its button 3, slow comets): the game plays on and
-# the ship stays where the pointer put it.
-move_pointer 799 500
-wait_position "399:300" 20
-xdotool click --repeat 3 --delay 30 1
-xdotool mousedown 1
-xdotool click 3
-wait_ticks 30
-xdotool mouseup 1
-xdotool click 2
-wait_ticks 30
-xdotool click 2
-xdotool click --repeat 3 --delay 30 3
-wait_ticks 30
-[[ "$(last_position)" == "399:300" ]] || fail "the ship left 399:300 after the clicks: $(last_position)"
+expect_buttons_keep_play 799 500 "399:300"
 bars_black 1600 1000 || fail "a bar is not black after the clicks"
 note "1600x1000: buttons pressed and play goes on"
 

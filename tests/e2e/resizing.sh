@@ -24,14 +24,17 @@ fit_board() {
     board_x=$((($1 - board_w) / 2)) board_y=$((($2 - board_h) / 2))
 }
 
-# Pixels of the window's rectangle x y w h that are not black.
-lit() { "$xtool_bin" lit "$window_id" "$@"; }
+# Pixels of the rectangle x y w h of the game's drawing that are not black.
+lit() { "$xtool_bin" lit "$window_id" $((client_x + $1)) $((client_y + $2)) "$3" "$4"; }
 
-# True when the window is $1 x $2.
+# True when the game's drawing (the window, or under Wine its client area:
+# lib.sh's find_client_area) is $1 x $2; sets window_w and window_h.
 window_is() {
     local geometry
     geometry=$("$xtool_bin" geometry "$window_id") || fail "the game's window is gone"
-    read -r _ window_w window_h _ <<<"$geometry"
+    # shellcheck disable=SC2034 # window_x and window_y: find_client_area's
+    read -r _ window_w window_h window_x window_y <<<"$geometry"
+    find_client_area || return 1
     ((window_w == $1 && window_h == $2))
 }
 
@@ -78,14 +81,39 @@ expect_board_at() {
     wait_until 30 "the game did not show the board at its fit in $1x$2" board_shown "$1" "$2"
 }
 
-# Moves the pointer to each window point of the table "x y expected-trace"
-# and waits for the trace to show the game pixel expected.
+# Moves the pointer to each point of the window's drawing of the table "x y
+# expected-trace" and waits for the trace to show the game pixel expected.
+# The window reports a motion only when the pointer's place in it changes:
+# after a resize, a pointer resting where it was reports nothing, though
+# another game pixel lies under it now. So each point is reached from its
+# neighbour, by a motion the game is told of.
 expect_pointer() {
     local x y expected
     while read -r x y expected; do
         [[ -n "$x" ]] || continue
+        move_pointer $((x ^ 1)) "$y"
         move_pointer "$x" "$y"
         wait_position "$expected" 20
     done
 }
 
+
+# The buttons, as in clicks.sh (X button 3 is the game's button 2, the next
+# weapon mode; X button 2 its button 3, slow comets), with the pointer at
+# window point $1 $2, game pixel $3: the game plays on and the ship stays
+# where the pointer put it.
+expect_buttons_keep_play() {
+    move_pointer "$1" "$2"
+    wait_position "$3" 20
+    xdotool click --repeat 3 --delay 30 1
+    xdotool mousedown 1
+    xdotool click 3
+    wait_ticks 30
+    xdotool mouseup 1
+    xdotool click 2
+    wait_ticks 30
+    xdotool click 2
+    xdotool click --repeat 3 --delay 30 3
+    wait_ticks 30
+    [[ "$(last_position)" == "$3" ]] || fail "the ship left $3 after the clicks: $(last_position)"
+}
