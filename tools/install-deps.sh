@@ -46,9 +46,10 @@ case "${1:-}" in
     if [[ "$1" == --windows-test ]]; then
         # Wine (64-bit) under Xvfb, the X11 helper of the end-to-end tests and
         # the Linux frames to compare with, objdump for the PE headers, python3
-        # to count pixels, xprop (x11-utils) to read the window's icon
+        # to count pixels, xprop (x11-utils) to read the window's icon, openbox
+        # to maximise and restore the window as a desktop does
         packages+=(wine wine64 xvfb xauth xdotool libx11-dev libgtest-dev libgl1-mesa-dri unzip
-            binutils python3 x11-utils)
+            binutils python3 x11-utils openbox)
     fi
     ;;
 --web | --web-test)

@@ -1,6 +1,8 @@
-// Windows: the window keeps its 800 x 600 for now. A resizable window gets
-// Windows' sizing frame, and the tests under Wine measure the window with
-// it; the board would follow a resize as on X11 (window_scale_desktop.cpp).
+// Windows: the window may be resized by its edges, maximised from its title
+// bar and made fullscreen by the maximise box; the board follows
+// (window_scale_desktop.cpp).
 #include "shell/window_scale.hpp"
 
-void allow_window_resize() {}
+void allow_window_resize() {
+    al_set_new_display_flags(al_get_new_display_flags() | ALLEGRO_RESIZABLE);
+}

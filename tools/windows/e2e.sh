@@ -20,6 +20,8 @@ source "$(dirname "$0")/../../tests/e2e/lib.sh"
 e2e_init "" "$1" "$2"
 # shellcheck source-path=SCRIPTDIR source=game.sh
 source "$here/game.sh"
+# shellcheck source-path=SCRIPTDIR source=../../tests/e2e/resizing.sh
+source "$here/../../tests/e2e/resizing.sh"
 
 # The game as a player has it: cometfall.exe beside its images in a folder,
 # started there (the folder's allegro5.cfg, if any, is read from beside the
@@ -40,7 +42,8 @@ loaded_dlls() {
 # The shots in the column above the ship, which waits at (400, 540)
 # (tools/windows/shots.py says how they are seen).
 shots_now() {
-    python3 "$here/shots.py" count "$window_id" || fail "could not look at the window"
+    CLIENT_X=$client_x CLIENT_Y=$client_y python3 "$here/shots.py" count "$window_id" ||
+        fail "could not look at the window"
 }
 
 # True when the column shows at least $1 shots.
@@ -59,7 +62,7 @@ watch_flight() {
     for ((try = 1; try <= 5; try++)); do
         log="$game_dir/flight$try.log"
         status=0
-        GAME_PID=$owner_pid python3 "$here/shots.py" flight "$window_id" "$game_dir/stdout" \
+        GAME_PID=$owner_pid CLIENT_X=$client_x CLIENT_Y=$client_y python3 "$here/shots.py" flight "$window_id" "$game_dir/stdout" \
             "$ticks" "${command[@]}" >"$log" || status=$?
         [[ $press == click ]] || xdotool mouseup 1
         case $status in
@@ -107,6 +110,14 @@ PY
     note "the window's icons are the executable's own: 32x32 and 16x16, the same pixels"
 }
 
+# Makes the game in game_dir draw with OpenGL when $1 is opengl (Allegro
+# reads allegro5.cfg beside the executable); Direct3D is its own choice.
+choose_driver() {
+    if [[ $1 == opengl ]]; then
+        printf '[graphics]\ndriver=opengl\n' >"$game_dir/allegro5.cfg"
+    fi
+}
+
 # Plays: the window opens at 800 x 600, a real pointer motion moves the
 # ship, the trace's lines end in "\n" alone, and a close request ends the
 # game with 0 and nothing on standard error. With a driver named, that one
@@ -116,12 +127,11 @@ case_play() {
     local driver=$1 dlls
     start_x
     game_dir=$(game_folder "${game_images[@]}")
-    if [[ $driver == opengl ]]; then
-        printf '[graphics]\ndriver=opengl\n' >"$game_dir/allegro5.cfg"
-    fi
+    choose_driver "$driver"
     start_game "$game_dir"
     wait_window
-    note "window $window_id: ${window_w}x${window_h}; first trace line $(head -n 1 "$game_dir/stdout")"
+    note "window $window_id: ${window_w}x${window_h} at ($client_x, $client_y) inside Wine's frame;" \
+        "first trace line $(head -n 1 "$game_dir/stdout")"
     [[ "$window_w" -eq 800 && "$window_h" -eq 600 ]] ||
         fail "the window is ${window_w}x${window_h}, not 800x600"
     dlls=$(loaded_dlls)
@@ -182,6 +192,86 @@ case_buttons() {
     watch_flight click 70
     note "mode 0 again: a click fired one shot"
     close_game_cleanly
+}
+
+# Sizes the window as a drag on its edge does, to a client area of $1 x $2,
+# and waits for the game to show the board at its fit there.
+size_window() {
+    wine "$probe" size "$1" "$2" || fail "the probe could not size the window"
+    expect_board_at "$1" "$2"
+    note "${1}x$2: the client area at ($client_x, $client_y) of the window"
+}
+
+# The window under openbox on a 2000 x 1600 screen, sized as Windows sizes
+# it: by a drag on its edge (the probe) and by its maximise box. It opens at
+# 800 x 600 with a sizing border; at 1600 x 1200, at 1600 x 1000 (bars at the
+# sides) and maximised, the board fills the largest 4 : 3 rectangle of the
+# client area, the bars stay black, the pointer lands on the game pixel
+# under it (over a bar, on the board's edge) and the buttons still act; back
+# at 800 x 600 the pointer maps one to one; the close after a resize ends
+# the game with 0. $1 is the display driver, as for play.
+case_resize() {
+    local resizable
+    start_x -screen 0 2000x1600x24
+    start_wm
+    game_dir=$(game_folder "${game_images[@]}")
+    choose_driver "$1"
+    start_game "$game_dir"
+    wait_window
+    [[ "$window_w" -eq 800 && "$window_h" -eq 600 ]] ||
+        fail "the window opened at ${window_w}x${window_h}, not 800x600"
+    expect_resizable
+    read -r _ _ _ _ _ resizable < <(client_area)
+    ((resizable == 1)) || fail "the window has no sizing border"
+
+    size_window 1600 1200
+    expect_pointer <<'TABLE'
+0 0 0:0
+1599 1199 799:599
+801 601 400:300
+247 915 123:457
+TABLE
+    note "1600x1200: the pointer lands on the game pixel under it"
+
+    # The board is 1333 x 1000 at x = 133, with bars at the sides.
+    size_window 1600 1000
+    expect_pointer <<'TABLE'
+133 0 0:0
+1465 999 799:599
+799 500 399:300
+50 500 0:300
+1550 200 799:120
+TABLE
+    expect_buttons_keep_play 799 500 "399:300"
+    bars_black 1600 1000 || fail "a bar is not black after the clicks"
+    note "1600x1000: the board between two black bars, the pointer on it, the buttons act"
+
+    # The maximise box: the client area is the screen beside openbox's title
+    # bar, wider than 4 : 3, so bars above and below.
+    wine "$probe" maximise || fail "the probe could not press the maximise box"
+    wait_until 30 "the window was not maximised" window_outgrew 1600 1000
+    expect_board_at "$window_w" "$window_h"
+    expect_pointer <<TABLE
+$board_x $board_y 0:0
+$((board_x + board_w - 1)) $((board_y + board_h - 1)) 799:599
+$((board_x + board_w / 2)) 0 400:0
+$((board_x + board_w / 2)) $((window_h - 1)) 400:599
+TABLE
+    note "maximised to ${window_w}x${window_h}: the board at ${board_w}x${board_h}, the pointer on it"
+    wine "$probe" restore || fail "the probe could not restore the window"
+    expect_board_at 1600 1000
+
+    size_window 800 600
+    expect_pointer <<'TABLE'
+400 500 400:500
+0 0 0:0
+799 599 799:599
+TABLE
+    note "800x600: the pointer maps one to one again"
+
+    size_window 1600 1200
+    close_game_cleanly
+    note "closed at 1600x1200 with status 0"
 }
 
 # Without bg2.png the game names it in one line and ends with 255 (-1).

@@ -43,3 +43,28 @@ game_exit_status() {
     [[ -s $status_file ]] || fail "the probe wrote down no exit status (Wine's status: $1)"
     cat "$status_file"
 }
+
+# A window the desktop may resize keeps, under Wine, a thin frame of Wine's
+# own inside its X window (2 pixels a side here, none while maximised). The
+# probe tells the client area from the Windows side: its size, and its top
+# left on the screen, which Wine keeps equal to X's root coordinates. Fails
+# (status 1) while the two sides disagree, the client area not inside the X
+# window: Wine has not yet moved its X window where Windows has it.
+find_client_area() {
+    local width height left top geometry x_width x_height
+    read -r width height left top _ < <(client_area) || fail "the probe found no game window"
+    geometry=$("$xtool_bin" geometry "$window_id") || fail "the game's window is gone"
+    read -r _ x_width x_height window_x window_y <<<"$geometry"
+    window_w=$width
+    window_h=$height
+    client_x=$((left - window_x))
+    client_y=$((top - window_y))
+    ((client_x >= 0 && client_y >= 0 && client_x + width <= x_width &&
+        client_y + height <= x_height))
+}
+
+# Prints the probe's line for the game's window: "<client width> <client
+# height> <client left> <client top> <maximised> <resizable>".
+client_area() {
+    wine "$probe" window | tr -d '\r'
+}

@@ -13,6 +13,16 @@
 //   probe icon-pixels <program> <size>
 //                  prints the program's own icon (resource 1) at that size,
 //                  as Wine gives a window's icon to X in _NET_WM_ICON
+//   probe window   prints the game's window as "<client width> <client height>
+//                  <client x> <client y> <maximised: 0 or 1> <resizable: 0 or 1>",
+//                  the client area's top left in screen coordinates (which
+//                  Wine keeps equal to X's root coordinates); status 1 while
+//                  there is none
+//   probe size <width> <height>
+//                  gives the game's window a client area of that size, as a
+//                  drag on its edge does
+//   probe maximise | probe restore
+//                  the window's maximise box: maximised, and back
 //
 // Built by tools/windows/test.sh with the cross compiler alone.
 #include <windows.h>
@@ -26,6 +36,24 @@ namespace {
 // The game's dialog, if there is one.
 HWND game_box() {
     return FindWindowW(L"#32770", L"Cometfall");
+}
+
+// The game's own window: a visible top-level window titled with the
+// executable's file name (its message box is the dialog titled "Cometfall").
+HWND game_window() {
+    HWND found = nullptr;
+    EnumWindows(
+        [](HWND window, LPARAM result) -> BOOL {
+            wchar_t title[32];
+            if (IsWindowVisible(window) && GetWindowTextW(window, title, 32) > 0 &&
+                lstrcmpiW(title, L"cometfall.exe") == 0) {
+                *reinterpret_cast<HWND*>(result) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 // Collects the text of the dialog's static controls: the message (the icon's
@@ -94,6 +122,51 @@ int box() {
     return texts.empty() ? 1 : 0;
 }
 
+int window() {
+    const HWND game = game_window();
+    RECT client{};
+    POINT origin{0, 0};
+    if (!game || !GetClientRect(game, &client) || !ClientToScreen(game, &origin)) {
+        return 1;
+    }
+    const LONG style = GetWindowLongW(game, GWL_STYLE);
+    std::printf("%ld %ld %ld %ld %d %d\n", client.right - client.left, client.bottom - client.top,
+                origin.x, origin.y, IsZoomed(game) ? 1 : 0, (style & WS_THICKFRAME) ? 1 : 0);
+    return 0;
+}
+
+// Sizes the window as the end of a drag on its edge does: the window's
+// rectangle for the client area asked, through the sizing loop's own
+// messages, so the game sees what it sees after a real drag.
+int size(int width, int height) {
+    const HWND game = game_window();
+    if (!game) {
+        std::fputs("probe: no game window\n", stderr);
+        return 1;
+    }
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(game, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongW(game, GWL_EXSTYLE)));
+    RECT now{};
+    GetWindowRect(game, &now);
+    SendMessageW(game, WM_ENTERSIZEMOVE, 0, 0);
+    SetWindowPos(game, nullptr, now.left, now.top, outer.right - outer.left,
+                 outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(game, WM_EXITSIZEMOVE, 0, 0);
+    return 0;
+}
+
+// The maximise box: a system command, as a click on the box sends.
+int maximise(bool on) {
+    const HWND game = game_window();
+    if (!game) {
+        std::fputs("probe: no game window\n", stderr);
+        return 1;
+    }
+    SendMessageW(game, WM_SYSCOMMAND, on ? SC_MAXIMIZE : SC_RESTORE, 0);
+    return 0;
+}
+
 // The executable's own icon at the given size, as Wine hands a window's icon
 // on to X (_NET_WM_ICON): "width,height," then each pixel as a 32-bit ARGB
 // number, row by row from the top, all separated by commas.
@@ -146,8 +219,18 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 4 && lstrcmpW(argv[1], L"icon-pixels") == 0) {
         return icon_pixels(argv[2], _wtoi(argv[3]));
     }
+    if (argc == 2 && lstrcmpW(argv[1], L"window") == 0) {
+        return window();
+    }
+    if (argc == 4 && lstrcmpW(argv[1], L"size") == 0) {
+        return size(_wtoi(argv[2]), _wtoi(argv[3]));
+    }
+    if (argc == 2 && (lstrcmpW(argv[1], L"maximise") == 0 || lstrcmpW(argv[1], L"restore") == 0)) {
+        return maximise(lstrcmpW(argv[1], L"maximise") == 0);
+    }
     std::fputs("usage: probe start|run <status-file> <program> | probe box | "
-               "probe icon-pixels <exe> <size>\n",
+               "probe icon-pixels <exe> <size> | probe window | probe size <w> <h> | "
+               "probe maximise | probe restore\n",
                stderr);
     return 2;
 }

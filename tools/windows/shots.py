@@ -10,8 +10,9 @@
         in the trace's position lines, and judges the flight of one shot.
 
 The ship waits at (400, 540); its shots rise at x 400. The column is the
-strip x 392..408, y 0..505 of the window, above the ship's image (which
-begins at y 510). Nothing but a shot is pure white there: the sky and the
+strip x 392..408, y 0..505 of the game's drawing (CLIENT_X and CLIENT_Y
+in the environment: where it begins in the window), above the ship's image
+(which begins at y 510). Nothing but a shot is pure white there: the sky and the
 comets have no pure white pixel. A shot is one patch of white pixels
 (touching ones, or with less than three rows between them: a comet drawn
 over part of a shot may split it).
@@ -90,11 +91,16 @@ class Column:
         self.on_error = ERROR_HANDLER(lambda display, event: 0)
         self.x.XSetErrorHandler(self.on_error)
         self.window = window
+        # Where the game's drawing begins in the X window: under Wine a
+        # window the desktop may resize keeps a thin frame of Wine's own
+        # around it (tools/windows/game.sh measures it).
+        self.left = LEFT + int(os.environ.get("CLIENT_X", "0"))
+        self.top = TOP + int(os.environ.get("CLIENT_Y", "0"))
 
     def pixels(self):
         """The strip as the server gives it: 32-bit pixels, row after row."""
         all_planes = (1 << 64) - 1
-        image = self.x.XGetImage(self.display, self.window, LEFT, TOP, RIGHT - LEFT,
+        image = self.x.XGetImage(self.display, self.window, self.left, self.top, RIGHT - LEFT,
                                  BOTTOM - TOP, all_planes, 2)  # ZPixmap
         if not image:
             sys.exit("shots.py: cannot read the window's pixels (is it gone?)")
