@@ -7,19 +7,63 @@
 # other driver; the Windows ones go to <folder>/<driver>; each side's lines
 # (lines.txt, the driver's own left out) beside them. Each runs in its
 # own Xvfb (xvfb-run ends it). tools/windows/test.sh sets up Wine.
+#
+# With two more arguments, "scaled <ppm_scaled>", the Windows boards are drawn
+# in a window resized as the desktop resizes it, on a 2000 x 1600 screen: at
+# 1600 x 1200 each must be the Linux picture doubled by nearest neighbour,
+# pixel for pixel (ppm_scaled, tests/e2e), and resized there and back to
+# 800 x 600 the Linux picture again; the trace and lines the same each time
+# (at 1600 x 1200 but for the pictures' own lines, of a larger picture).
 set -euo pipefail
 linux_tool=$1
 windows_tool=$2
 assets=$3
 dir=$4
 driver=$5
+scaled=${6:-}
+ppm_scaled=${7:-}
 e2e="$(dirname "$0")/../../tests/e2e"
 
-mkdir -p "$dir/linux" "$dir/$driver"
+# Draws the Windows boards into <folder>/$1, in a window of the sizes $2 (none:
+# 800 x 600).
+draw_windows() {
+    local out="$dir/$1" screen=()
+    mkdir -p "$out"
+    rm -f "$out"/*
+    [[ -z $2 ]] || screen=(xvfb-run -a -s "-screen 0 2000x1600x24 -nolisten tcp")
+    if ((${#screen[@]} == 0)); then screen=("$e2e/on_test_screen.sh"); fi
+    "${screen[@]}" wine "$windows_tool" "$assets" "$out" "$driver" ${2:+"$2"} |
+        tr -d '\r' | grep -v '^driver ' >"$out/lines.txt"
+}
+
+mkdir -p "$dir/linux"
 if [[ ! -s "$dir/linux/lines.txt" ]]; then
     "$e2e/on_test_screen.sh" "$linux_tool" "$assets" "$dir/linux" | grep -v '^driver ' >"$dir/linux/lines.txt"
 fi
-rm -f "$dir/$driver"/*
-"$e2e/on_test_screen.sh" wine "$windows_tool" "$assets" "$dir/$driver" "$driver" |
-    tr -d '\r' | grep -v '^driver ' >"$dir/$driver/lines.txt"
-"$e2e/compare_frames.sh" "$dir/linux" "$dir/$driver"
+if [[ $scaled != scaled ]]; then
+    draw_windows "$driver" ""
+    exec "$e2e/compare_frames.sh" "$dir/linux" "$dir/$driver"
+fi
+
+draw_windows "$driver-double" 1600x1200
+compgen -G "$dir/linux/*.ppm" >/dev/null || { echo "no boards drawn on Linux"; exit 1; }
+different=0
+for picture in "$dir/linux"/*.ppm; do
+    name=${picture##*/}
+    if "$ppm_scaled" "$picture" "$dir/$driver-double/$name" 2; then
+        echo "doubled: $name"
+    else
+        echo "not doubled: $name"
+        different=1
+    fi
+done
+cmp "$dir/linux/trace.txt" "$dir/$driver-double/trace.txt" || different=1
+# The same lines but for each board's picture, which is another size.
+board_names() { awk '$1 == "board" { print $1, $2; next } { print }' "$1"; }
+diff <(board_names "$dir/linux/lines.txt") <(board_names "$dir/$driver-double/lines.txt") ||
+    different=1
+echo "at 1600x1200: $(grep -c '^board ' "$dir/linux/lines.txt") boards, trace and lines compared"
+draw_windows "$driver-back" 1600x1200,800x600
+echo "back at 800x600:"
+"$e2e/compare_frames.sh" "$dir/linux" "$dir/$driver-back" || different=1
+((different == 0))

@@ -10,12 +10,14 @@
 # "N passed, M failed" and fails when any case did.
 #   - the unit tests that run on Windows, each program under Wine;
 #   - the game (tools/windows/e2e.sh): window and its icon, pointer, the
-#     first shot, buttons, close, both display drivers, a missing image (its
+#     first shot, buttons, the window resized and maximised, close, both
+#     display drivers, a missing image (its
 #     line on standard error, or in a message box where standard error leads
 #     nowhere), a reader that goes away, a closed standard output;
 #   - the frames (tools/windows/frames.sh): fixed boards drawn by
 #     cometfall-frames on Linux and on Windows (Direct3D, then OpenGL) are
-#     the same pixels, their trace and printed lines the same bytes;
+#     the same pixels, their trace and printed lines the same bytes; in a
+#     window resized to 1600 x 1200, the Linux pictures doubled;
 #   - the licences in the zip: Allegro's, the GCC runtime library
 #     exception, mingw-w64's;
 #   - the installer (tools/windows/installer.sh): a silent install with the
@@ -83,7 +85,8 @@ main() {
 
     # The Linux side: the X11 helper and the frames to compare with.
     cmake -S . -B "$out/linux" -DCMAKE_BUILD_TYPE=Release >"$tests/logs/linux-configure.log"
-    cmake --build "$out/linux" -j "$jobs" --target e2e_xtool cometfall-frames >"$tests/logs/linux-build.log"
+    cmake --build "$out/linux" -j "$jobs" --target e2e_xtool e2e_ppm_scaled cometfall-frames \
+        >"$tests/logs/linux-build.log"
     xtool="$out/linux/tests/e2e/e2e_xtool"
 
     trap stop_wine EXIT
@@ -102,12 +105,16 @@ main() {
     x86_64-w64-mingw32-g++ -std=c++20 -municode -O2 -Wall -Wextra -Wpedantic -Werror -static \
         -o "$tests/probe.exe" tools/windows/probe.cpp -luser32 -lgdi32
     export COMETFALL_WINDOWS_PROBE="$tests/probe.exe"
-    for game_case in play:direct3d play:opengl mode0 buttons missing_image failure_box head stdout_closed; do
+    for game_case in play:direct3d play:opengl mode0 buttons resize:direct3d resize:opengl \
+        missing_image failure_box head stdout_closed; do
         run_case "game ${game_case/:/ }" tools/windows/e2e.sh "$xtool" assets "$exe" "$game_case"
     done
     for driver in direct3d opengl; do
         run_case "frames $driver" tools/windows/frames.sh "$out/linux/tools/frames/cometfall-frames" \
             "$out/game/tools/frames/cometfall-frames.exe" assets "$tests/frames" "$driver"
+        run_case "frames $driver scaled" tools/windows/frames.sh \
+            "$out/linux/tools/frames/cometfall-frames" "$out/game/tools/frames/cometfall-frames.exe" \
+            assets "$tests/frames" "$driver" scaled "$out/linux/tests/e2e/e2e_ppm_scaled"
     done
     run_case "licences in the zip" licences_present "$tests/unzipped/$folder/licences" \
         "${windows_licences[@]}"
