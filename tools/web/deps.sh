@@ -36,7 +36,12 @@ build_libraries() {
     local cflags=(-Oz -w "-ffile-prefix-map=$work=.")
     build_zlib "$work/zlib" "$prefix" "$jobs" emar emcc "${cflags[@]}"
     build_libpng "$work/libpng" "$prefix" "$jobs" emar emcc "${cflags[@]}"
-    build_sdl2 "$work/sdl2" "$prefix" "$jobs" emar emcc "${cflags[@]}"
+    # SDL's own switches for what Allegro never asks of it: no 2D renderer
+    # (Allegro draws with OpenGL ES itself) and only the generic surface
+    # blitters (its surfaces are the cursor's and the icon's), which
+    # halves what SDL adds to the .wasm.
+    build_sdl2 "$work/sdl2" "$prefix" "$jobs" emar emcc "${cflags[@]}" \
+        -DSDL_RENDER_DISABLED=1 -DSDL_LEAN_AND_MEAN=1
     # The SDL back end, waiting by sleep (the page has no threads).
     local allegro_options=(
         -DCMAKE_BUILD_TYPE=MinSizeRel
