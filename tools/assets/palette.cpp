@@ -17,12 +17,14 @@ struct Entry {
     std::int64_t weight;
 };
 
-// A colour weighs the square root of the number of its pixels: weighed by the count alone,
-// the dark sky's shades would take nearly every palette entry and the coloured stars, a few
-// pixels each, would fade to grey.
+// A colour weighs the cube root of the number of its pixels: weighed by the count alone, the
+// dark sky's shades would take nearly every palette entry and the coloured stars, a few pixels
+// each, would fade to grey; with every colour weighing the same, the sky's shades would be too
+// few. (On the sky, against its truecolour pixels: by count, the bright pixels are off by 6.2
+// levels on average; by square root 3.8, by cube root 3.4, the sky itself 1 level.)
 std::int64_t weight_of(std::int64_t count) {
     std::int64_t w = 1;
-    while ((w + 1) * (w + 1) <= count) {
+    while ((w + 1) * (w + 1) * (w + 1) <= count) {
         ++w;
     }
     return w;
