@@ -17,8 +17,9 @@
 #                                         (tools/linux/test.sh)
 set -euo pipefail
 
-# dpkg-dev: dpkg-buildflags gives the build its hardening flags.
-packages=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev dpkg-dev)
+# dpkg-dev: dpkg-buildflags gives the build its hardening flags. zlib1g-dev:
+# make_assets writes the palette PNGs itself, with zlib.
+packages=(g++ cmake make pkg-config liballegro5-dev liballegro-image5-dev dpkg-dev zlib1g-dev)
 case "${1:-}" in
 --test)
     # openbox: a real window manager, which resizes the window and makes it

@@ -1,9 +1,5 @@
 #include "canvas.hpp"
 
-#include "noise.hpp"
-
-#include <allegro5/allegro.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -54,19 +50,9 @@ void Canvas::draw(const Canvas& src, int dx, int dy) {
     }
 }
 
-bool Canvas::save(const std::string& path, bool dither) const {
-    ALLEGRO_BITMAP* bmp = al_create_bitmap(w_, h_);
-    if (!bmp) {
-        return false;
-    }
-    ALLEGRO_LOCKED_REGION* lr =
-        al_lock_bitmap(bmp, ALLEGRO_PIXEL_FORMAT_ABGR_8888_LE, ALLEGRO_LOCK_WRITEONLY);
-    if (!lr) {
-        al_destroy_bitmap(bmp);
-        return false;
-    }
+Image8 Canvas::to_8bit() const {
+    Image8 img{w_, h_, std::vector<std::uint8_t>(static_cast<std::size_t>(w_ * h_) * 4)};
     for (int y = 0; y < h_; ++y) {
-        auto* row = static_cast<unsigned char*>(lr->data) + static_cast<long>(y) * lr->pitch;
         for (int x = 0; x < w_; ++x) {
             const Pixel& p = at(x, y);
             const float a = clamp01(p.a);
@@ -81,17 +67,13 @@ bool Canvas::save(const std::string& path, bool dither) const {
                     v = lerp(v / peak, 1.0f, spill);
                 }
             }
-            const float jitter =
-                dither ? (hash_unit(x, y, 0xD17u) + hash_unit(x, y, 0xE7Au) - 1.0f) : 0.0f;
+            std::uint8_t* out = &img.rgba[static_cast<std::size_t>(y * w_ + x) * 4];
             for (int i = 0; i < 3; ++i) {
-                const float v = std::round(clamp01(c[i]) * 255.0f + jitter);
-                row[x * 4 + i] = static_cast<unsigned char>(std::clamp(v, 0.0f, 255.0f));
+                const float v = std::round(clamp01(c[i]) * 255.0f);
+                out[i] = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 255.0f));
             }
-            row[x * 4 + 3] = static_cast<unsigned char>(std::lround(a * 255.0f));
+            out[3] = static_cast<std::uint8_t>(std::lround(a * 255.0f));
         }
     }
-    al_unlock_bitmap(bmp);
-    const bool ok = al_save_bitmap(path.c_str(), bmp);
-    al_destroy_bitmap(bmp);
-    return ok;
+    return img;
 }

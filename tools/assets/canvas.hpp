@@ -1,13 +1,13 @@
 #pragma once
 
 // The float canvas every image is painted on. Pixels hold premultiplied colour, so layers
-// composite with plain sums; only save() turns them into 8 bits with straight alpha, as PNG
+// composite with plain sums; only to_8bit() turns them into 8 bits with straight alpha, as PNG
 // expects.
 
+#include "image8.hpp"
 #include "maths.hpp"
 
 #include <cstddef>
-#include <string>
 #include <vector>
 
 // Premultiplied colour: r, g and b are already multiplied by a.
@@ -46,10 +46,10 @@ class Canvas {
         }
     }
 
-    // Converts to an 8-bit Allegro memory bitmap with straight alpha and saves it. Light that
-    // overflows a channel bleeds into the others, so hot spots turn white instead of clipping
-    // to a saturated hue. With dither on, a tiny fixed noise pattern hides gradient banding.
-    bool save(const std::string& path, bool dither) const;
+    // Converts to 8 bits with straight alpha, rounding each channel. Light that overflows a
+    // channel bleeds into the others, so hot spots turn white instead of clipping to a
+    // saturated hue.
+    Image8 to_8bit() const;
 
   private:
     int w_, h_;

@@ -32,6 +32,18 @@ CometRock::CometRock(int size, std::uint64_t seed)
     }
 }
 
+namespace {
+
+// The angle of (u, v), from the double atan2 rounded to float. glibc's float atan2f changed
+// between Debian 12 and 13 (13's is correctly rounded), and its last bit is enough to move a
+// pixel of the icons; the double one, rounded, came out the same on both for 20 million
+// arguments tried, as did the other float functions the images use.
+float angle_of(float u, float v) {
+    return static_cast<float>(std::atan2(static_cast<double>(v), static_cast<double>(u)));
+}
+
+} // namespace
+
 float CometRock::edge_radius(float angle) const {
     const float n = 3.4f;
     const float c = std::pow(std::abs(std::cos(angle)), n);
@@ -43,7 +55,7 @@ float CometRock::edge_radius(float angle) const {
 }
 
 float CometRock::radial(float u, float v) const {
-    return std::hypot(u, v) / edge_radius(std::atan2(v, u));
+    return std::hypot(u, v) / edge_radius(angle_of(u, v));
 }
 
 float CometRock::height(float u, float v) const {
@@ -71,7 +83,7 @@ Color CometRock::shade(float u, float v) const {
         return {0, 0, 0, 0};
     }
     const float half = size_ * 0.5f;
-    const float outline = std::max(1.2f, size_ / 30.0f) / (half * edge_radius(std::atan2(v, u)));
+    const float outline = std::max(1.2f, size_ / 30.0f) / (half * edge_radius(angle_of(u, v)));
     if (rho > 1.0f - outline) {
         return rgb(8, 10, 24);
     }
