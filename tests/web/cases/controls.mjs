@@ -47,6 +47,14 @@ export const flightTicks = Math.ceil(muzzleY / riseMode0) + 1;
 // got: those it owes for the time the browser had the page's thread.
 export const pressSlack = 10;
 
+// True when frame `f` shows no rock in the column from as high as a shot
+// pressed at tick `pressed` may have risen down to the ship, where a comet
+// could hide it; a comet above the shot hides nothing.
+export function shotPathClear(f, pressed) {
+    const top = muzzleY - riseMode0 * (f.ticks - pressed + 1) - 10;
+    return !f.rock.some(([rockTop, rockBottom]) => rockBottom >= top && rockTop <= 530);
+}
+
 // One press of button 1 in mode 0 (`press`, a click or a touch), held over
 // the whole flight until `release`, with every frame the page draws watched
 // in the ship's column. What the frames say:
@@ -77,8 +85,7 @@ async function pressAndWatch(session, x, press, release) {
     const clearView = (f) => {
         const flown = f.ticks - pressed;
         if (flown - pressSlack < 1 || flown > flightTicks - 2) return false;
-        const top = muzzleY - riseMode0 * (flown + 1) - 10;
-        return !f.rock.some(([rockTop, rockBottom]) => rockBottom >= top && rockTop <= 530);
+        return shotPathClear(f, pressed);
     };
     const viewed = frames.filter(clearView).length;
     const ys = sightings.map((f) => f.discs.join("+"));

@@ -5,7 +5,9 @@
 // changes.
 import { KnownDevices } from "puppeteer-core";
 import { base, check, engine, openGame, openPlaying, positions, waitUntil } from "../lib.mjs";
-import { cometFall, firstShotSeen, flightTicks, mostDiscs, noBullets, pressSlack, whiteOver } from "./controls.mjs";
+import {
+    cometFall, firstShotSeen, flightTicks, mostDiscs, noBullets, pressSlack, shotPathClear, whiteOver,
+} from "./controls.mjs";
 
 
 const devices = [
@@ -317,7 +319,8 @@ async function touchCases(browser) {
         // first click). The frames that decide are those drawn while both
         // shots must be in the air, from the second press, however late the
         // game took it, until the first shot is gone, with no comet in the
-        // column above the ship, where it could hide a shot. The taps are
+        // column between the first shot and the ship, where it could hide a
+        // shot. The taps are
         // made again only when no frame decided (a busy machine may draw
         // none of them, or get the second tap to the page too late for the
         // two to meet); a try with deciding frames decides, by what they
@@ -332,7 +335,7 @@ async function touchCases(browser) {
             const frames = await page.evaluate(() => window.endWatch());
             const [first, second] = await page.evaluate((n) => window.pressTicks.slice(n), pressesBefore);
             const deciding = frames.filter((f) => f.ticks >= second + pressSlack &&
-                f.ticks <= first + flightTicks - 2 && !f.rock.some(([top]) => top <= 530));
+                f.ticks <= first + flightTicks - 2 && shotPathClear(f, first));
             return {
                 most: Math.max(0, ...frames.map((f) => f.discs.length)),
                 decidingMost: Math.max(0, ...deciding.map((f) => f.discs.length)),
