@@ -48,11 +48,12 @@ export const flightTicks = Math.ceil(muzzleY / riseMode0) + 1;
 export const pressSlack = 10;
 
 // True when frame `f` shows no rock in the column from as high as a shot
-// pressed at tick `pressed` may have risen down to the ship, where a comet
-// could hide it; a comet above the shot hides nothing.
-export function shotPathClear(f, pressed) {
+// pressed at tick `pressed` may have risen down to the ship at row `shipY`,
+// where a comet could hide it; a comet above the shot hides nothing, and
+// the ship's own image (90 x 60, centred on it) is no comet.
+export function shotPathClear(f, pressed, shipY) {
     const top = muzzleY - riseMode0 * (f.ticks - pressed + 1) - 10;
-    return !f.rock.some(([rockTop, rockBottom]) => rockBottom >= top && rockTop <= 530);
+    return !f.rock.some(([rockTop, rockBottom]) => rockBottom >= top && rockTop < shipY - 30);
 }
 
 // One press of button 1 in mode 0 (`press`, a click or a touch), held over
@@ -62,7 +63,7 @@ export function shotPathClear(f, pressed) {
 // than the one before: a second shot), "none" (frames that had a clear view
 // of the shot's path showed no shot), or "unseen" (no frame had a clear view:
 // the page drew too few frames of the flight, or comets stood in the way).
-async function pressAndWatch(session, x, press, release) {
+async function pressAndWatch(session, [x, y], press, release) {
     const { page } = session;
     await page.evaluate((column) => window.watchColumn(column), x);
     const pressesBefore = await page.evaluate(() => window.pressTicks.length);
@@ -85,7 +86,7 @@ async function pressAndWatch(session, x, press, release) {
     const clearView = (f) => {
         const flown = f.ticks - pressed;
         if (flown - pressSlack < 1 || flown > flightTicks - 2) return false;
-        return shotPathClear(f, pressed);
+        return shotPathClear(f, pressed, y);
     };
     const viewed = frames.filter(clearView).length;
     const ys = sightings.map((f) => f.discs.join("+"));
@@ -101,10 +102,10 @@ async function pressAndWatch(session, x, press, release) {
 // One shot in mode 0 from one press, decided by the first press whose
 // flight a frame saw with a clear view: pressed again only while the flights
 // go unseen, never after one that was seen, with or without its shot.
-export async function firstShotSeen(session, x, press, release) {
+export async function firstShotSeen(session, ship, press, release) {
     const tries = [];
     for (let i = 0; i < 5; i++) {
-        const watched = await pressAndWatch(session, x, press, release);
+        const watched = await pressAndWatch(session, ship, press, release);
         tries.push(`${watched.seen}: ${watched.detail}`);
         if (watched.seen !== "unseen") {
             const said = i === 0 ? "first press" : `press ${i + 1}, the ones before unseen`;
@@ -167,7 +168,7 @@ export default async function controlCases(browser) {
 
     await check("the first click of a page fires one shot in mode 0, and holding fires no more", async () => {
         await moveShip(session, x, 560);
-        return firstShotSeen(session, x, () => page.mouse.down({ button: "left" }),
+        return firstShotSeen(session, [x, 560], () => page.mouse.down({ button: "left" }),
             () => page.mouse.up({ button: "left" }));
     });
 

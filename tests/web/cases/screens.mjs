@@ -279,10 +279,10 @@ async function touchCases(browser) {
         const [x0, y0] = shipAt(session);
         await touch.start(0, ...on(0.5, 0.5));
         await touch.move(0, (400 - x0) / scale, (560 - y0) / scale);
-        const [x] = await shipNear(session, 400, 560, slack);
+        const ship = await shipNear(session, 400, 560, slack);
         await touch.end(0);
         await noBullets(session);
-        return x;
+        return ship;
     };
     // A finger held on the canvas for `ticksHeld` ticks: the white pixels of
     // the reads made meanwhile.
@@ -298,13 +298,13 @@ async function touchCases(browser) {
 
     await check("a touch in mode 0 fires one shot, and holding it fires no more", async () => {
         await setUp();
-        const x = await shipLow();
-        return firstShotSeen(session, x, () => touch.start(0, ...on(0.5, 0.3)), () => touch.end(0));
+        return firstShotSeen(session, await shipLow(), () => touch.start(0, ...on(0.5, 0.3)),
+            () => touch.end(0));
     }, needs);
 
     await check("two quick taps in mode 0 fire two shots, both in the air at once", async () => {
         await setUp();
-        const x = await shipLow();
+        const [x, y] = await shipLow();
         // Two taps in quick succession are two shots, not a double tap: both
         // are in the air together (one shot a tap, so two discs at once in
         // the column means two shots, and never more). A finger rests on the
@@ -335,7 +335,7 @@ async function touchCases(browser) {
             const frames = await page.evaluate(() => window.endWatch());
             const [first, second] = await page.evaluate((n) => window.pressTicks.slice(n), pressesBefore);
             const deciding = frames.filter((f) => f.ticks >= second + pressSlack &&
-                f.ticks <= first + flightTicks - 2 && shotPathClear(f, first));
+                f.ticks <= first + flightTicks - 2 && shotPathClear(f, first, y));
             return {
                 most: Math.max(0, ...frames.map((f) => f.discs.length)),
                 decidingMost: Math.max(0, ...deciding.map((f) => f.discs.length)),
@@ -362,7 +362,7 @@ async function touchCases(browser) {
     // column and the reads made while the finger was down.
     const heldInMode = async (mode) => {
         await setUp();
-        const x = await shipLow();
+        const [x] = await shipLow();
         await tapWeapon(mode);
         const held = await hold(30);
         await tapWeapon(4 - mode);
