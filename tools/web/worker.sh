@@ -10,9 +10,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 site=${1:?usage: worker.sh SITE}
 
 # The files the worker keeps, the page first: everything the page loads to
-# play (the licences are only read, online).
-files=(index.html cometfall.js cometfall.wasm cometfall.data manifest.webmanifest
-    icon-192.png icon-512.png icon-maskable-512.png)
+# play, and its manifest. Not the icons, which only a browser putting the
+# game on a home screen fetches, online, and keeps (they would weigh a third
+# of a first visit), nor the licences, which are only read, online.
+files=(index.html cometfall.js cometfall.wasm cometfall.data manifest.webmanifest)
 
 # The worker's own code is part of the build: a new worker never shares a
 # cache with an old one.
