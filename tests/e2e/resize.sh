@@ -27,24 +27,13 @@ expect_resizable
 xdotool windowsize "$window_id" 1600 1200
 expect_board_at 1600 1200
 # Twice the board: each game pixel is 2 x 2 window pixels.
-expect_pointer <<'TABLE'
-0 0 0:0
-1599 1199 799:599
-801 601 400:300
-247 915 123:457
-TABLE
+expect_pointer < <(pointer_table 1600x1200)
 note "1600x1200: the pointer lands on the game pixel under it"
 
 # Wider than 4 : 3: the board is 1333 x 1000 at x = 133, with bars at the sides.
 xdotool windowsize "$window_id" 1600 1000
 expect_board_at 1600 1000
-expect_pointer <<'TABLE'
-133 0 0:0
-1465 999 799:599
-799 500 399:300
-50 500 0:300
-1550 200 799:120
-TABLE
+expect_pointer < <(pointer_table 1600x1000)
 note "1600x1000: the board between two black bars, a bar counts as the board's edge"
 
 expect_buttons_keep_play 799 500 "399:300"
@@ -83,11 +72,7 @@ expect_board_at 1600 1000
 # one to one again.
 xdotool windowsize "$window_id" 800 600
 expect_board_at 800 600
-expect_pointer <<'TABLE'
-400 500 400:500
-0 0 0:0
-799 599 799:599
-TABLE
+expect_pointer < <(pointer_table 800x600)
 note "800x600: the pointer maps one to one again"
 
 xdotool windowsize "$window_id" 1600 1200

@@ -98,6 +98,24 @@ expect_pointer() {
 }
 
 
+# The pointer's table (for expect_pointer) of the window sizes both
+# desktops' resize cases take: at 1600 x 1200 each game pixel is 2 x 2 window
+# pixels; at 1600 x 1000 the board is 1333 x 1000 at x = 133, with bars at
+# the sides that count as its edges; at 800 x 600 it maps one to one.
+pointer_table() {
+    case $1 in
+    1600x1200)
+        printf '%s\n' "0 0 0:0" "1599 1199 799:599" "801 601 400:300" "247 915 123:457"
+        ;;
+    1600x1000)
+        printf '%s\n' "133 0 0:0" "1465 999 799:599" "799 500 399:300" "50 500 0:300" \
+            "1550 200 799:120"
+        ;;
+    800x600) printf '%s\n' "400 500 400:500" "0 0 0:0" "799 599 799:599" ;;
+    *) fail "no pointer table for $1" ;;
+    esac
+}
+
 # The buttons, as in clicks.sh (X button 3 is the game's button 2, the next
 # weapon mode; X button 2 its button 3, slow comets), with the pointer at
 # window point $1 $2, game pixel $3: the game plays on and the ship stays

@@ -225,23 +225,11 @@ case_resize() {
     ((resizable == 1)) || fail "the window has no sizing border"
 
     size_window 1600 1200
-    expect_pointer <<'TABLE'
-0 0 0:0
-1599 1199 799:599
-801 601 400:300
-247 915 123:457
-TABLE
+    expect_pointer < <(pointer_table 1600x1200)
     note "1600x1200: the pointer lands on the game pixel under it"
 
-    # The board is 1333 x 1000 at x = 133, with bars at the sides.
     size_window 1600 1000
-    expect_pointer <<'TABLE'
-133 0 0:0
-1465 999 799:599
-799 500 399:300
-50 500 0:300
-1550 200 799:120
-TABLE
+    expect_pointer < <(pointer_table 1600x1000)
     expect_buttons_keep_play 799 500 "399:300"
     bars_black 1600 1000 || fail "a bar is not black after the clicks"
     note "1600x1000: the board between two black bars, the pointer on it, the buttons act"
@@ -262,11 +250,7 @@ TABLE
     expect_board_at 1600 1000
 
     size_window 800 600
-    expect_pointer <<'TABLE'
-400 500 400:500
-0 0 0:0
-799 599 799:599
-TABLE
+    expect_pointer < <(pointer_table 800x600)
     note "800x600: the pointer maps one to one again"
 
     size_window 1600 1200
