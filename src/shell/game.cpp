@@ -76,6 +76,7 @@ int start_game(GameState& game) {
     al_start_timer(game.timer);
     hold_timer_while_hidden(game.timer);
 
+    prepare_image_loading();
     game.background = al_load_bitmap(background_file);
     game.comet_image = al_load_bitmap(comet_file);
     game.ship_image = al_load_bitmap(ship_file);

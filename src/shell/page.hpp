@@ -1,9 +1,9 @@
 #pragma once
 
 // What differs when the game runs in a browser page rather than in a window of
-// its own: when the back buffer is cleared, and what happens to the clock
-// while the player cannot see the game. The page's file (page_web.cpp) says
-// why; the desktop's (page_desktop.cpp) keeps the game's own order and clock.
+// its own: when the back buffer is cleared, what happens to the clock
+// while the player cannot see the game, and how the images are kept. The page's file (page_web.cpp)
+// says why; the desktop's (page_desktop.cpp) keeps the game's own order and clock.
 
 #include <allegro5/allegro.h>
 
@@ -22,3 +22,8 @@ void clear_back_buffer_at(FrameStep step);
 // the page is shown again, so no ticks pile up unseen. Elsewhere, nothing: the
 // timer runs on whatever the window's state.
 void hold_timer_while_hidden(ALLEGRO_TIMER* timer);
+
+// Before the images load: in a browser page, asks for textures that are not
+// also kept in memory. Elsewhere, nothing: the desktop's drivers keep what
+// they need to restore a lost device.
+void prepare_image_loading();

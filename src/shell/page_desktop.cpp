@@ -11,3 +11,6 @@ void clear_back_buffer_at(FrameStep step) {
 
 // A minimised or covered window keeps ticking: the game never stops its clock.
 void hold_timer_while_hidden(ALLEGRO_TIMER* /*timer*/) {}
+
+// The drivers keep their textures as they see fit.
+void prepare_image_loading() {}

@@ -64,3 +64,13 @@ void hold_timer_while_hidden(ALLEGRO_TIMER* timer) {
         follow_visibility(true);
     }
 }
+
+// Allegro's browser back end keeps a copy in memory of every texture that
+// has been loaded or drawn into since the last flip, read back from WebGL
+// in the flip, so that a resized window could have them again. The page's
+// canvas is never resized, and a lost WebGL context is not restored. So the
+// first frame would only wait for the three images to be read back (the sky
+// alone is 1.9 MB), and the page would hold them twice.
+void prepare_image_loading() {
+    al_add_new_bitmap_flag(ALLEGRO_NO_PRESERVE_TEXTURE);
+}
