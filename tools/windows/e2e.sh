@@ -20,6 +20,8 @@ source "$(dirname "$0")/../../tests/e2e/lib.sh"
 e2e_init "" "$1" "$2"
 # shellcheck source-path=SCRIPTDIR source=game.sh
 source "$here/game.sh"
+# shellcheck source-path=SCRIPTDIR source=wine.sh
+source "$here/wine.sh"
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/resizing.sh
 source "$here/../../tests/e2e/resizing.sh"
 
@@ -214,6 +216,7 @@ case_resize() {
     local resizable
     start_x -screen 0 2000x1600x24
     start_wm
+    wine_on_new_screen
     game_dir=$(game_folder "${game_images[@]}")
     choose_driver "$1"
     start_game "$game_dir"

@@ -23,6 +23,8 @@ driver=$5
 scaled=${6:-}
 ppm_scaled=${7:-}
 e2e="$(dirname "$0")/../../tests/e2e"
+# shellcheck source-path=SCRIPTDIR source=wine.sh
+source "$(dirname "$0")/wine.sh"
 
 # Draws the Windows boards into <folder>/$1, in a window of the sizes $2 (none:
 # 800 x 600).
@@ -30,7 +32,10 @@ draw_windows() {
     local out="$dir/$1" screen=()
     mkdir -p "$out"
     rm -f "$out"/*
-    [[ -z $2 ]] || screen=(xvfb-run -a -s "-screen 0 2000x1600x24 -nolisten tcp")
+    if [[ -n $2 ]]; then
+        screen=(xvfb-run -a -s "-screen 0 2000x1600x24 -nolisten tcp")
+        wine_on_new_screen
+    fi
     if ((${#screen[@]} == 0)); then screen=("$e2e/on_test_screen.sh"); fi
     "${screen[@]}" wine "$windows_tool" "$assets" "$out" "$driver" ${2:+"$2"} |
         tr -d '\r' | grep -v '^driver ' >"$out/lines.txt"

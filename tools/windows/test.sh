@@ -109,6 +109,9 @@ main() {
         missing_image failure_box head stdout_closed; do
         run_case "game ${game_case/:/ }" tools/windows/e2e.sh "$xtool" assets "$exe" "$game_case"
     done
+    # The Linux pictures are drawn once a run (frames.sh keeps them for the
+    # other cases), never taken from an earlier run's images.
+    rm -rf "$tests/frames"
     for driver in direct3d opengl; do
         run_case "frames $driver" tools/windows/frames.sh "$out/linux/tools/frames/cometfall-frames" \
             "$out/game/tools/frames/cometfall-frames.exe" assets "$tests/frames" "$driver"

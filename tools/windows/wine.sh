@@ -11,3 +11,15 @@ wine_environment() {
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     export WINEDEBUG=-all
 }
+
+# Waits until this prefix's Wine server has ended, once its last program is
+# gone (it lingers a few seconds), so that the next program starts Wine anew
+# on the X screen it is given. A running server keeps the size of the screen
+# it first saw, and no window can then be made larger than that: a case on a
+# larger screen than the one before calls this first.
+wine_on_new_screen() {
+    timeout 60 wineserver -w || {
+        echo "Wine's server had not ended 60 s after its last program" >&2
+        return 1
+    }
+}
