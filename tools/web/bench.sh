@@ -72,9 +72,13 @@ browser_figures() {
 
 now_ms() { date +%s%3N; }
 
-# Milliseconds from the game's start to its first trace line, in Xvfb.
+# Milliseconds from the game's start to its first trace line, in Xvfb. The
+# trace is emptied here, before the game starts: the game's own redirection
+# happens in its subshell, after the wait below has begun, and until then
+# the last start's lines would end the wait at once.
 native_first_trace() {
     local trace=$1 start pid
+    : >"$trace"
     start=$(now_ms)
     (cd assets && exec "$native" >"$trace") &
     pid=$!
