@@ -1,9 +1,10 @@
 #pragma once
 
 // What differs when the game runs in a browser page rather than in a window of
-// its own: when the back buffer is cleared, what happens to the clock
-// while the player cannot see the game, and how the images are kept. The page's file (page_web.cpp)
-// says why; the desktop's (page_desktop.cpp) keeps the game's own order and clock.
+// its own: when the back buffer is cleared, what happens to the clock while
+// the player cannot see the game, and how the images are kept. The page's
+// file (page_web.cpp) says why; the desktop's (page_desktop.cpp) keeps the
+// game's own order and clock.
 
 #include <allegro5/allegro.h>
 

@@ -1,8 +1,8 @@
 // The tick benchmarks (units.hpp): run_tick, and the mirror's tick with the
 // reference steps, on the typical and the worst boards.
 
-#include "played_boards.hpp"
 #include "mirror.hpp"
+#include "played_boards.hpp"
 #include "random.hpp"
 #include "reference.hpp"
 #include "units.hpp"
