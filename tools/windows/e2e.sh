@@ -216,7 +216,6 @@ case_resize() {
     local resizable
     start_x -screen 0 2000x1600x24
     start_wm
-    wine_on_new_screen
     game_dir=$(game_folder "${game_images[@]}")
     choose_driver "$1"
     start_game "$game_dir"
@@ -345,4 +344,5 @@ case_stdout_closed() {
     note "stdout closed: the game played on and closed with status 0"
 }
 
+wine_on_new_screen
 "case_${case_name%%:*}" "${case_name#*:}"

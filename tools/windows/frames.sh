@@ -29,14 +29,11 @@ source "$(dirname "$0")/wine.sh"
 # Draws the Windows boards into <folder>/$1, in a window of the sizes $2 (none:
 # 800 x 600).
 draw_windows() {
-    local out="$dir/$1" screen=()
+    local out="$dir/$1" screen=("$e2e/on_test_screen.sh")
     mkdir -p "$out"
     rm -f "$out"/*
-    if [[ -n $2 ]]; then
-        screen=(xvfb-run -a -s "-screen 0 2000x1600x24 -nolisten tcp")
-        wine_on_new_screen
-    fi
-    if ((${#screen[@]} == 0)); then screen=("$e2e/on_test_screen.sh"); fi
+    [[ -z $2 ]] || screen=(xvfb-run -a -s "-screen 0 2000x1600x24 -nolisten tcp")
+    wine_on_new_screen
     "${screen[@]}" wine "$windows_tool" "$assets" "$out" "$driver" ${2:+"$2"} |
         tr -d '\r' | grep -v '^driver ' >"$out/lines.txt"
 }

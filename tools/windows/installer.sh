@@ -14,6 +14,8 @@ unzipped=$(realpath "$5")
 # shellcheck source-path=SCRIPTDIR source=../../tests/e2e/lib.sh
 source "$(dirname "$0")/../../tests/e2e/lib.sh"
 e2e_init "" "$1" "$2"
+# shellcheck source-path=SCRIPTDIR source=wine.sh
+source "$(dirname "$0")/wine.sh"
 
 drive_c="$WINEPREFIX/drive_c"
 program_dir="$drive_c/Program Files/Cometfall"
@@ -50,6 +52,7 @@ nothing_left() {
     [[ -z $now ]]
 }
 
+wine_on_new_screen
 start_x
 wine "$setup" /S || true
 for file in "${files[@]}"; do

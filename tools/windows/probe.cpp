@@ -20,13 +20,14 @@
 //                  there is none
 //   probe size <width> <height>
 //                  gives the game's window a client area of that size, as a
-//                  drag on its edge does
+//                  drag on its edges does, on the screen
 //   probe maximise | probe restore
 //                  the window's maximise box: maximised, and back
 //
 // Built by tools/windows/test.sh with the cross compiler alone.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -135,9 +136,12 @@ int window() {
     return 0;
 }
 
-// Sizes the window as the end of a drag on its edge does: the window's
+// Sizes the window as the end of a drag on its edges does: the window's
 // rectangle for the client area asked, through the sizing loop's own
-// messages, so the game sees what it sees after a real drag.
+// messages, so the game sees what it sees after a real drag. A drag never
+// takes an edge past the screen's (the pointer stays on the screen), so a
+// window that would leave the work area grows towards its top left instead.
+// (Wine 10 opens the window centred on the screen; Wine 8 at its top left.)
 int size(int width, int height) {
     const HWND game = game_window();
     if (!game) {
@@ -147,11 +151,21 @@ int size(int width, int height) {
     RECT outer{0, 0, width, height};
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(game, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongW(game, GWL_EXSTYLE)));
+    const LONG outer_w = outer.right - outer.left;
+    const LONG outer_h = outer.bottom - outer.top;
     RECT now{};
     GetWindowRect(game, &now);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(game, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        std::fputs("probe: no screen for the game window\n", stderr);
+        return 1;
+    }
+    const RECT& work = monitor.rcWork;
+    const LONG left = std::max(work.left, std::min(now.left, work.right - outer_w));
+    const LONG top = std::max(work.top, std::min(now.top, work.bottom - outer_h));
     SendMessageW(game, WM_ENTERSIZEMOVE, 0, 0);
-    SetWindowPos(game, nullptr, now.left, now.top, outer.right - outer.left,
-                 outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(game, nullptr, left, top, outer_w, outer_h, SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(game, WM_EXITSIZEMOVE, 0, 0);
     return 0;
 }

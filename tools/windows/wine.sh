@@ -15,8 +15,10 @@ wine_environment() {
 # Waits until this prefix's Wine server has ended, once its last program is
 # gone (it lingers a few seconds), so that the next program starts Wine anew
 # on the X screen it is given. A running server keeps the size of the screen
-# it first saw, and no window can then be made larger than that: a case on a
-# larger screen than the one before calls this first.
+# it first saw: no window can then be made larger than that, and Wine 10
+# centres a new window on that size, which on a smaller screen puts the
+# window partly off it (where X cannot read its pixels, nor a pointer reach
+# them). So every case that starts an X screen of its own calls this first.
 wine_on_new_screen() {
     timeout 60 wineserver -w || {
         echo "Wine's server had not ended 60 s after its last program" >&2
