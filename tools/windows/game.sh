@@ -63,6 +63,14 @@ find_client_area() {
         client_y + height <= x_height))
 }
 
+# True once the probe finds the game's window no longer maximised, its client
+# area inside its X window (find_client_area); sets window_w and window_h.
+window_restored() {
+    local maximised
+    read -r _ _ _ _ maximised _ < <(client_area) || fail "the probe found no game window"
+    ((maximised == 0)) && find_client_area
+}
+
 # Prints the probe's line for the game's window: "<client width> <client
 # height> <client left> <client top> <maximised> <resizable>".
 client_area() {
