@@ -2,7 +2,10 @@
 // takes. The page's link (CMakeLists.txt here) routes Allegro's ways into
 // each of them to the functions below instead, so the linker drops the code
 // behind them. Should the page ever take one of these paths, it says so on
-// the console and stops, rather than do nothing.
+// the console and stops, rather than do nothing; the two functions that do
+// otherwise say why.
+#include <SDL2/SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,4 +45,35 @@ int __wrap__al_draw_prim_indexed_soft(ALLEGRO_BITMAP*, const void*, const ALLEGR
                                       const int*, int, int) {
     left_out("_al_draw_prim_indexed_soft", webgl_only);
 }
+}
+
+// SDL is built without sound, joysticks and game controllers, and sensors
+// (tools/web/deps.sh), which the game never uses.
+
+namespace {
+constexpr const char* no_joysticks = "the page has no joysticks (SDL is built without them)";
+}
+
+extern "C" {
+
+// Allegro's SDL back end asks SDL for every part it has but force feedback,
+// and SDL fails the whole request when it lacks one; the page asks for the
+// parts it is built with.
+int __real_SDL_Init(Uint32 flags);
+
+int __wrap_SDL_Init(Uint32 flags) {
+    return __real_SDL_Init(
+        flags & ~(SDL_INIT_AUDIO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR));
+}
+
+// Allegro's joystick driver, which al_install_joystick asks the back end for.
+struct ALLEGRO_JOYSTICK_DRIVER;
+
+ALLEGRO_JOYSTICK_DRIVER* __wrap__al_sdl_joystick_driver() {
+    left_out("_al_sdl_joystick_driver", no_joysticks);
+}
+
+// What Allegro's event pump does with SDL's joystick events, of which an SDL
+// without joysticks has none: nothing, as for any other event it ignores.
+void __wrap__al_sdl_joystick_event(SDL_Event*) {}
 }
