@@ -77,3 +77,77 @@ ALLEGRO_JOYSTICK_DRIVER* __wrap__al_sdl_joystick_driver() {
 // without joysticks has none: nothing, as for any other event it ignores.
 void __wrap__al_sdl_joystick_event(SDL_Event*) {}
 }
+
+// Allegro's image add-on registers loaders of BMP, PCX, TGA and DDS beside
+// PNG's, and savers of all of them but DDS; the page only ever loads its
+// three PNGs. The other formats' loaders and every saver are left out, and
+// with the PNG saver libpng's writer and zlib's deflate. The formats'
+// identifiers stay: al_load_bitmap asks each of them whether a file is its
+// format, PNGs too, and they only read a file's first bytes.
+
+namespace {
+
+[[noreturn]] void png_only(const char* what) {
+    left_out(what, "the page loads only PNG images");
+}
+
+[[noreturn]] void no_saving(const char* what) {
+    left_out(what, "the page saves no images");
+}
+
+} // namespace
+
+extern "C" {
+
+struct ALLEGRO_FILE;
+
+ALLEGRO_BITMAP* __wrap__al_load_bmp(const char*, int) {
+    png_only("_al_load_bmp");
+}
+ALLEGRO_BITMAP* __wrap__al_load_bmp_f(ALLEGRO_FILE*, int) {
+    png_only("_al_load_bmp_f");
+}
+ALLEGRO_BITMAP* __wrap__al_load_pcx(const char*, int) {
+    png_only("_al_load_pcx");
+}
+ALLEGRO_BITMAP* __wrap__al_load_pcx_f(ALLEGRO_FILE*, int) {
+    png_only("_al_load_pcx_f");
+}
+ALLEGRO_BITMAP* __wrap__al_load_tga(const char*, int) {
+    png_only("_al_load_tga");
+}
+ALLEGRO_BITMAP* __wrap__al_load_tga_f(ALLEGRO_FILE*, int) {
+    png_only("_al_load_tga_f");
+}
+ALLEGRO_BITMAP* __wrap__al_load_dds(const char*, int) {
+    png_only("_al_load_dds");
+}
+ALLEGRO_BITMAP* __wrap__al_load_dds_f(ALLEGRO_FILE*, int) {
+    png_only("_al_load_dds_f");
+}
+
+bool __wrap__al_save_bmp(const char*, ALLEGRO_BITMAP*) {
+    no_saving("_al_save_bmp");
+}
+bool __wrap__al_save_bmp_f(ALLEGRO_FILE*, ALLEGRO_BITMAP*) {
+    no_saving("_al_save_bmp_f");
+}
+bool __wrap__al_save_pcx(const char*, ALLEGRO_BITMAP*) {
+    no_saving("_al_save_pcx");
+}
+bool __wrap__al_save_pcx_f(ALLEGRO_FILE*, ALLEGRO_BITMAP*) {
+    no_saving("_al_save_pcx_f");
+}
+bool __wrap__al_save_tga(const char*, ALLEGRO_BITMAP*) {
+    no_saving("_al_save_tga");
+}
+bool __wrap__al_save_tga_f(ALLEGRO_FILE*, ALLEGRO_BITMAP*) {
+    no_saving("_al_save_tga_f");
+}
+bool __wrap__al_save_png(const char*, ALLEGRO_BITMAP*) {
+    no_saving("_al_save_png");
+}
+bool __wrap__al_save_png_f(ALLEGRO_FILE*, ALLEGRO_BITMAP*) {
+    no_saving("_al_save_png_f");
+}
+}
