@@ -39,9 +39,14 @@ build_libraries() {
     # SDL's own switches for what Allegro never asks of it: no 2D renderer
     # (Allegro draws with OpenGL ES itself) and only the generic surface
     # blitters (its surfaces are the cursor's and the icon's), which
-    # halves what SDL adds to the .wasm.
+    # halves what SDL adds to the .wasm. Nor what the game never uses:
+    # sound, joysticks and game controllers, sensors. Allegro's SDL back end
+    # asks SDL for them all the same; the page's link sends that request,
+    # and the two ways into Allegro's joystick driver, to
+    # tools/web/left_out.cpp.
     build_sdl2 "$work/sdl2" "$prefix" "$jobs" emar emcc "${cflags[@]}" \
-        -DSDL_RENDER_DISABLED=1 -DSDL_LEAN_AND_MEAN=1
+        -DSDL_RENDER_DISABLED=1 -DSDL_LEAN_AND_MEAN=1 \
+        -DSDL_AUDIO_DISABLED=1 -DSDL_JOYSTICK_DISABLED=1 -DSDL_SENSOR_DISABLED=1
     # The SDL back end, waiting by sleep (the page has no threads).
     local allegro_options=(
         -DCMAKE_BUILD_TYPE=MinSizeRel
