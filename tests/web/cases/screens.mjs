@@ -641,6 +641,8 @@ function readWhole(inFrame) {
         buttons: Object.fromEntries(["weapon", "slow", "fullscreen"].map((id) => [id, box(doc.getElementById(id))])),
         scroll: [view.scrollX, view.scrollY],
         scrollWidth: doc.documentElement.scrollWidth,
+        scrollHeight: doc.documentElement.scrollHeight,
+        titleTop: doc.querySelector("h1").getBoundingClientRect().top,
         playing: doc.getElementById("cover").style.display === "none",
     };
 }
@@ -669,7 +671,9 @@ const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bott
 // page; the page must need no scrolling to show them; and the canvas must
 // take the room its buttons and margins leave (at most 48 px of margins and
 // a 4:3 step of 4 px spare along one side, none of the margins in
-// fullscreen), unless it is at the game's size already.
+// fullscreen), unless it is at the game's size already. On a touch screen,
+// a page taller than the window shows none of its title: the window's edge
+// cuts no words.
 function wholeProblems(layout, touch) {
     const problems = [];
     const { canvas, screen } = layout;
@@ -692,6 +696,9 @@ function wholeProblems(layout, touch) {
     if (!layout.full) {
         if (layout.scrollWidth > screen.right) problems.push(`the page scrolls sideways (${layout.scrollWidth} wide)`);
         if (layout.scroll.some((v) => v !== 0)) problems.push(`the page scrolled to ${layout.scroll.join(",")}`);
+        if (touch && layout.scrollHeight > screen.bottom && layout.titleTop < screen.bottom) {
+            problems.push(`the title at ${layout.titleTop}, in the window of a page ${layout.scrollHeight} high`);
+        }
     }
     const group = {
         left: Math.min(...boxes.map(([, b]) => b.left)), top: Math.min(...boxes.map(([, b]) => b.top)),
