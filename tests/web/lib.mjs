@@ -31,7 +31,9 @@ export function report(name, ok, detail) {
 // Runs one case; its body returns [ok, detail]. An exception is its failure,
 // and the next case still runs. `needs` names what the case needs of the
 // engine beyond a page, its script, a mouse and screenshots: "phones" (the
-// emulation of phones and tablets), "touch" (touch input from the browser),
+// emulation of phones and tablets, and of a window of a touch screen),
+// "device fullscreen" (fullscreen on that phone's or tablet's own screen),
+// "touch" (touch input from the browser),
 // "gestures" (the browser's own scrolling and zooming from that touch),
 // "intercept" (refusing or answering the page's requests), "moving pointer"
 // (the mouse moved every few ticks while the test goes on reading the page),

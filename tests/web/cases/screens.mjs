@@ -1,8 +1,12 @@
 // The page on every screen: phones and a tablet in the engine's device
 // emulation, played by the engine's touch input; a desktop window smaller
-// than the game, an iframe, and fullscreen, played by the mouse. The game's
+// than the game, an iframe, and fullscreen, played by the mouse; and a table
+// of windows, frames and devices, touch and not, in the page and in
+// fullscreen, where the canvas and its buttons must show whole. The game's
 // canvas keeps its 800 x 600 pixels throughout; only its size on the page
 // changes.
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { KnownDevices } from "puppeteer-core";
 import { base, check, engine, openGame, openPlaying, positions, waitUntil } from "../lib.mjs";
 import {
@@ -572,8 +576,198 @@ async function desktopCases(browser) {
     });
 }
 
+// ---- The canvas and its buttons whole, everywhere ---------------------------
+
+// The frame the README tells a site to embed the page in, as it writes it.
+const readmeFrame = (() => {
+    const readme = readFileSync(new URL("../../../README.md", import.meta.url), "utf8");
+    const tag = /<iframe src="[^"]*" width="(\d+)" height="(\d+)" allow="fullscreen">/.exec(readme);
+    return tag ? [Number(tag[1]), Number(tag[2])] : null;
+})();
+
+// A window of a touch screen (a laptop's, a tablet's browser in a window),
+// not a phone: the browser's own user agent, no mobile viewport.
+const touchWindow = (width, height) =>
+    ({ viewport: { width, height, deviceScaleFactor: 1, isMobile: false, hasTouch: true, isLandscape: true } });
+
+// Where the page must show the canvas and every button it shows wholly in
+// view: `window` a desktop window, `touch` a window of a touch screen,
+// `device` one of puppeteer's phones and tablets, `frame` a frame of that
+// size on a site's page (allowed to go fullscreen); `full` goes fullscreen
+// by the page's button first. `exact` is the canvas's size that must show.
+const wholeRows = [
+    { name: "a 700 x 500 window", window: [700, 500] },
+    { name: "an 800 x 600 window", window: [800, 600] },
+    { name: "a low, wide 1200 x 600 window", window: [1200, 600] },
+    { name: "a 1000 x 700 window in fullscreen", window: [1000, 700], full: true },
+    { name: "an 800 x 600 frame", frame: [800, 600] },
+    { name: "the frame the README suggests", frame: readmeFrame, exact: [800, 600] },
+    { name: "an 800 x 600 touch window", touch: [800, 600] },
+    { name: "a 640 x 480 touch window", touch: [640, 480] },
+    { name: "an 840 x 640 touch window", touch: [840, 640] },
+    { name: "an 800 x 600 touch window in fullscreen", touch: [800, 600], full: true },
+    { name: "a phone sideways", device: "Pixel 5 landscape" },
+    { name: "an iPad sideways", device: "iPad landscape" },
+    { name: "an iPad sideways in fullscreen", device: "iPad landscape", full: true },
+    { name: "an iPad Pro sideways in fullscreen", device: "iPad Pro landscape", full: true },
+    { name: "an iPad Pro 11 sideways in fullscreen", device: "iPad Pro 11 landscape", full: true },
+];
+
+// What each row needs of the engine beyond a window and fullscreen.
+function wholeNeeds(row) {
+    if (row.device && row.full) return ["phones", "device fullscreen"];
+    return row.device || row.touch ? ["phones"] : [];
+}
+
+// The page as laid out, in the page itself or, with `inFrame`, in the frame
+// of the site's page that holds it: the canvas and the buttons shown, the
+// screen they must keep within (the window's viewport, or the fullscreen
+// box), how far the page has scrolled and how wide it is.
+function readWhole(inFrame) {
+    const view = inFrame ? document.querySelector("iframe").contentWindow : window;
+    const doc = view.document;
+    const box = (element) => {
+        const r = element.getBoundingClientRect();
+        return view.getComputedStyle(element).display === "none" || r.width === 0 ? null
+            : { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    };
+    const full = doc.fullscreenElement;
+    const fullBox = full && full.getBoundingClientRect();
+    return {
+        full: full !== null,
+        screen: full ? { left: fullBox.left, top: fullBox.top, right: fullBox.right, bottom: fullBox.bottom }
+            : { left: 0, top: 0, right: doc.documentElement.clientWidth, bottom: view.innerHeight },
+        canvas: box(doc.getElementById("canvas")),
+        buttons: Object.fromEntries(["weapon", "slow", "fullscreen"].map((id) => [id, box(doc.getElementById(id))])),
+        scroll: [view.scrollX, view.scrollY],
+        scrollWidth: doc.documentElement.scrollWidth,
+        scrollHeight: doc.documentElement.scrollHeight,
+        titleTop: doc.querySelector("h1").getBoundingClientRect().top,
+        playing: doc.getElementById("cover").style.display === "none",
+    };
+}
+
+// Reads the layout until two reads a tenth of a second apart agree: the
+// page lays itself out again on each resize, which may come late.
+async function settledLayout(page, inFrame) {
+    let last = null;
+    let layout = null;
+    await waitUntil(async () => {
+        last = layout;
+        layout = await page.evaluate(readWhole, inFrame);
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        return last !== null && JSON.stringify(last) === JSON.stringify(layout);
+    }, "the layout to settle", 10000);
+    return layout;
+}
+
+const size = (b) => [b.right - b.left, b.bottom - b.top];
+const within = (b, s) => b.left >= s.left && b.top >= s.top && b.right <= s.right && b.bottom <= s.bottom;
+const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+// What is wrong with a layout where the touch buttons should show or not
+// (`touch`): the canvas and each button shown must lie wholly on the screen,
+// none over another, the canvas at 4:3 and no larger than the game in the
+// page; the page must need no scrolling to show them; and the canvas must
+// take the room its buttons and margins leave (at most 48 px of margins and
+// a 4:3 step of 4 px spare along one side, none of the margins in
+// fullscreen), unless it is at the game's size already. On a touch screen,
+// a page taller than the window shows none of its title: the window's edge
+// cuts no words.
+function wholeProblems(layout, touch) {
+    const problems = [];
+    const { canvas, screen } = layout;
+    if (canvas === null) return ["no canvas shows"];
+    const [w, h] = size(canvas);
+    if (w * 3 !== h * 4) problems.push(`canvas ${w}x${h} not 4:3`);
+    if (!layout.full && w > 800) problems.push(`canvas ${w} wide`);
+    const shown = Object.entries(layout.buttons).filter(([, b]) => b !== null);
+    const want = [...(touch ? ["weapon", "slow"] : []), ...(layout.full ? [] : ["fullscreen"])];
+    const names = shown.map(([name]) => name);
+    if (names.join() !== want.join()) problems.push(`buttons shown: ${names.join(", ") || "none"}`);
+    const boxes = [["canvas", canvas], ...shown];
+    const at = (b) => `${b.left},${b.top} to ${b.right},${b.bottom}`;
+    for (const [i, [name, b]] of boxes.entries()) {
+        if (!within(b, screen)) problems.push(`${name} at ${at(b)}, off the screen ${at(screen)}`);
+        for (const [other, c] of boxes.slice(i + 1)) {
+            if (overlap(b, c)) problems.push(`${name} at ${at(b)} over ${other} at ${at(c)}`);
+        }
+    }
+    if (!layout.full) {
+        if (layout.scrollWidth > screen.right) problems.push(`the page scrolls sideways (${layout.scrollWidth} wide)`);
+        if (layout.scroll.some((v) => v !== 0)) problems.push(`the page scrolled to ${layout.scroll.join(",")}`);
+        if (touch && layout.scrollHeight > screen.bottom && layout.titleTop < screen.bottom) {
+            problems.push(`the title at ${layout.titleTop}, in the window of a page ${layout.scrollHeight} high`);
+        }
+    }
+    const group = {
+        left: Math.min(...boxes.map(([, b]) => b.left)), top: Math.min(...boxes.map(([, b]) => b.top)),
+        right: Math.max(...boxes.map(([, b]) => b.right)), bottom: Math.max(...boxes.map(([, b]) => b.bottom)),
+    };
+    const spare = size(screen).map((s, i) => s - size(group)[i]);
+    if (!(w === 800 && !layout.full) && Math.min(...spare) > (layout.full ? 4 : 52)) {
+        problems.push(`canvas ${w}x${h} leaves ${spare.join(" x ")} px spare around it and its buttons`);
+    }
+    return problems;
+}
+
+async function wholeCases(browser) {
+    // The site's pages that hold the game in a frame, beside the game's own
+    // folder, so that the frame is of the same site.
+    const hostPage = ([width, height]) => {
+        const name = `frame-${width}x${height}.html`;
+        writeFileSync(join(process.env.COMETFALL_WEB_DIR, name), '<!doctype html><body style="margin:40px">' +
+            `<iframe src="site/index.html" width="${width}" height="${height}" style="border:0" ` +
+            'allow="fullscreen"></iframe>\n');
+        return name;
+    };
+    for (const row of wholeRows) {
+        await check(`${row.name}: the canvas at 4:3 and each of its buttons wholly in view, none over another, ` +
+            "nothing to scroll", async () => {
+            if (row.frame === null) return [false, "the README suggests no frame"];
+            const screen = async (page) => {
+                if (row.device) await engine.emulate(page, KnownDevices[row.device]);
+                else if (row.touch) await engine.emulate(page, touchWindow(...row.touch));
+                else await page.setViewport(row.frame ? { width: 1000, height: 800 }
+                    : { width: row.window[0], height: row.window[1] });
+            };
+            const session = await openGame(browser, row.frame ? hostPage(row.frame) : "site/index.html", screen);
+            const { page } = session;
+            const inFrame = Boolean(row.frame);
+            await waitUntil(async () => (await page.evaluate(readWhole, inFrame)).playing, "the game to start",
+                60000);
+            const problems = [];
+            let layout = await settledLayout(page, inFrame);
+            const seen = [];
+            const describe = (l) => `${size(l.screen).join("x")}${l.full ? " fullscreen" : ""}: ` +
+                `canvas ${size(l.canvas).join("x")} at ${l.canvas.left},${l.canvas.top}`;
+            if (row.full) {
+                // The page's layout before, then the fullscreen one.
+                problems.push(...wholeProblems(layout, Boolean(row.device || row.touch)).map((p) => `page: ${p}`));
+                seen.push(describe(layout));
+                await page.click("#fullscreen");
+                await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000 });
+                layout = await settledLayout(page, inFrame);
+            }
+            problems.push(...wholeProblems(layout, Boolean(row.device || row.touch)));
+            if (row.exact && size(layout.canvas).join("x") !== row.exact.join("x")) {
+                problems.push(`canvas ${size(layout.canvas).join("x")}, not ${row.exact.join("x")}`);
+            }
+            seen.push(describe(layout));
+            problems.push(...session.errors);
+            if (row.full) {
+                await page.evaluate(() => document.exitFullscreen());
+                await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000 });
+            }
+            await page.close();
+            return [problems.length === 0, [...problems, ...seen].join("; ")];
+        }, wholeNeeds(row));
+    }
+}
+
 export default async function screenCases(browser) {
     await deviceCases(browser);
     await touchCases(browser);
     await desktopCases(browser);
+    await wholeCases(browser);
 }

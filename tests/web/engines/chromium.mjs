@@ -30,8 +30,9 @@ export function launch({ webgl = true } = {}) {
 export const hide = hideBehindTab;
 
 // A phone or a tablet of puppeteer's list: its screen, pixel ratio, user
-// agent and touch screen.
-export const emulate = (page, device) => page.emulate(device);
+// agent and touch screen; a device with no user agent of its own (a window
+// of a touch screen) keeps the browser's.
+export const emulate = (page, device) => (device.userAgent ? page.emulate(device) : page.setViewport(device.viewport));
 
 // A first visit on `page`: its files from the network, past the service
 // worker that earlier pages of the same profile left with them.

@@ -12,6 +12,8 @@ export const lacks = {
         "the network cut, a page past its service worker), and this profile has service workers off",
     gestures: "WebDriver BiDi's touch actions reach the page as touch events, not the browser's own gestures " +
         "(a drag beside the game scrolls nothing), so a page that stays put proves nothing",
+    "device fullscreen": "fullscreen fills Firefox's window on the X display, not the emulated phone's or " +
+        "tablet's screen",
 };
 
 export function launch({ webgl = true } = {}) {
