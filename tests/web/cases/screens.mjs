@@ -48,7 +48,7 @@ async function shipNear(session, x, y, slack) {
     const fail = (error) => {
         throw new Error(`${error.message}, it is at ${at.join(":")}`);
     };
-    await waitUntil(near, `the ship near ${x}:${y}`, 5000).catch(fail);
+    await waitUntil(near, `the ship near ${x}:${y}`).catch(fail);
     await ticks(session, 6);
     if (!near()) fail(new Error(`the ship went on past ${x}:${y}`));
     return at;
@@ -439,7 +439,7 @@ async function touchCases(browser) {
         await screen.start(0, l.viewport[0] - 10, 300);
         await screen.move(0, 0, -150, 12);
         await screen.end(0);
-        const scrolls = await waitUntil(() => p.evaluate(() => window.scrollY > 0), "the page to scroll", 5000)
+        const scrolls = await waitUntil(() => p.evaluate(() => window.scrollY > 0), "the page to scroll")
             .then(() => true, () => false);
         await p.close();
         const ok = tall && scrolls && JSON.stringify(before) === JSON.stringify(after) && after.scale === 1 &&
