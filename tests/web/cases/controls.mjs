@@ -35,10 +35,11 @@ export const mostDiscs = (samples, x) => Math.max(0, ...samples.map((s) => discs
 
 // A shot leaves the muzzle 17 px above the ship's middle and rises 10 px a
 // tick in mode 0 (the same figures as the game's): from the ship at y 560,
-// it is gone through the top after 55 ticks. The ship stands at x 400, half
-// way between two columns of comets and beyond the reach of both (a comet
-// takes a bullet within 18 px of its middle): nothing there takes the shot,
-// though a comet drawn over it may hide it.
+// it is gone through the top after 55 ticks. The ship stands at x 400 (or
+// another multiple of 40), half way between two columns of comets and
+// beyond the reach of both (a comet takes a bullet within 18 px of its
+// middle): nothing there takes the shot, though a comet or a block drawn over
+// it may hide it.
 const shipX = 400;
 const muzzleY = 560 - 17;
 const riseMode0 = 10;

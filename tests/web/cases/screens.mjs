@@ -276,14 +276,15 @@ async function touchCases(browser) {
         return [ok, `fall per tick: ${normal}, slow ${slow}, again ${again}`];
     }, needs);
 
-    // The ship low in the middle, as for the mouse's shots, moved there by a
-    // drag from wherever it is, with no shot left in the air; the ship's
-    // column (x) as the trace gives it.
-    const shipLow = async () => {
+    // The ship low between two columns of comets (at x, a multiple of 40:
+    // in the middle, as for the mouse's shots, unless told), moved there by a
+    // drag from wherever it is, with no shot left in the air; where the
+    // trace has it.
+    const shipLow = async (x = 400) => {
         const [x0, y0] = shipAt(session);
         await touch.start(0, ...on(0.5, 0.5));
-        await touch.move(0, (400 - x0) / scale, (560 - y0) / scale);
-        const ship = await shipNear(session, 400, 560, slack);
+        await touch.move(0, (x - x0) / scale, (560 - y0) / scale);
+        const ship = await shipNear(session, x, 560, slack);
         await touch.end(0);
         await noBullets(session);
         return ship;
@@ -308,7 +309,6 @@ async function touchCases(browser) {
 
     await check("two quick taps in mode 0 fire two shots, both in the air at once", async () => {
         await setUp();
-        const [x, y] = await shipLow();
         // Two taps in quick succession are two shots, not a double tap: both
         // are in the air together (one shot a tap, so two discs at once in
         // the column means two shots, and never more). A finger rests on the
@@ -329,7 +329,7 @@ async function touchCases(browser) {
         // none of them, or get the second tap to the page too late for the
         // two to meet); a try with deciding frames decides, by what they
         // show.
-        const tapTwice = async () => {
+        const tapTwice = async ([x, y]) => {
             await page.evaluate((column) => window.watchColumn(column), x);
             const pressesBefore = await page.evaluate(() => window.pressTicks.length);
             await tap(on(0.5, 0.3));
@@ -341,24 +341,28 @@ async function touchCases(browser) {
             const deciding = frames.filter((f) => f.ticks >= second + pressSlack &&
                 f.ticks <= first + flightTicks - 2 && shotPathClear(f, first, y));
             return {
+                x,
                 most: Math.max(0, ...frames.map((f) => f.discs.length)),
                 decidingMost: Math.max(0, ...deciding.map((f) => f.discs.length)),
                 deciding: deciding.length,
                 apart: second - first,
             };
         };
-        // As many tries as the one shot's case (firstShotSeen) gives.
+        // As many tries as the one shot's case (firstShotSeen) gives, each
+        // between another two columns: the page has played since the first
+        // touch case, and blocks stacked in a column stand in every frame of
+        // a try there (a falling comet only in a few).
         const tries = [];
-        for (let i = 0; i < 5; i++) {
-            const watched = await tapTwice();
+        for (const column of [400, 320, 480, 240, 560]) {
+            const watched = await tapTwice(await shipLow(column));
             tries.push(watched);
             await noBullets(session);
             if (watched.deciding > 0) {
                 const ok = watched.decidingMost === 2 && watched.most <= 2;
-                return [ok, JSON.stringify({ x, tries })];
+                return [ok, JSON.stringify({ tries })];
             }
         }
-        return [false, `no try had a frame that decides: ${JSON.stringify({ x, tries })}`];
+        return [false, `no try had a frame that decides: ${JSON.stringify({ tries })}`];
     }, needs);
 
     // A finger held for 30 ticks in weapon mode `mode`, reached by tapping
